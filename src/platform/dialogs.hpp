@@ -1,0 +1,52 @@
+// The input dialog, the wait for Enter and the pause.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/fields.hpp"
+#include "platform/quad.hpp"
+
+namespace vuno {
+
+class OsCommand;
+
+// The shape of one input dialog: its heading lines, written once, and its
+// prompt lines. The last prompt line stays open ($) unless prompt_ends_line.
+struct Dialog {
+  std::vector<Layout> heading;
+  std::vector<Layout> prompt;
+  bool prompt_ends_line = false;
+};
+
+struct NumberField {
+  int w;
+  int d;
+};
+
+// REASK_INPUT: heading once, then prompt, read into the target, and ask again
+// silently while the read fails or `accept` refuses the value. The read
+// writes the target directly, so a refused entry stays there until the next
+// one replaces it.
+void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, double& target,
+                 const std::function<bool(double)>& accept);
+void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, quad& target,
+                 const std::function<bool(quad)>& accept);
+void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
+                 const std::function<bool(int)>& accept);
+
+// Wait for Enter: one line is read and discarded.
+void WAIT_FOR_ENTER(Console& con);
+
+// The pause: the pause line (the caller's text, or the standard one), then
+// every non-empty line runs as an operating-system command and the pause
+// line comes back; an empty line ends the pause.
+void PAUSE(Console& con, OsCommand& os, const std::optional<std::string>& text = std::nullopt);
+
+// The standard line of the bare pause.
+extern const char* const BARE_PAUSE_LINE;
+
+}  // namespace vuno

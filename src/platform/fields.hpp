@@ -1,0 +1,81 @@
+// The one field writer and the one field reader of the text window.
+//
+// Every printed number goes through Layout, every typed number through
+// FieldReader, so that widths, rounding, asterisks, implied decimals and the
+// comma rule behave the same in every command.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/quad.hpp"
+
+namespace vuno {
+
+// Fw.d of a binary64 value: rounded to d decimals (ties to even on the exact
+// binary value), right-aligned in w characters, w asterisks when it does not
+// fit or is not finite. A lone 0 before the point is dropped when only that
+// makes the number fit; with d = 0 the point still follows the digits.
+std::string format_f(double value, int w, int d);
+// Fw.d of a binary128 value, same rules.
+std::string format_f(quad value, int w, int d);
+// Iw and Iw.m: at least m digits, zero-filled; w asterisks when too wide.
+std::string format_i(std::int64_t value, int w, int m = 1);
+// Aw: the first w characters of a longer text, a shorter one right-aligned.
+std::string format_a(std::string_view text, int w);
+
+// One output request in the layout notation: texts, fields, blanks and line
+// ends ("/"). Written by Console::line (the line ends) or Console::prompt
+// (the cursor stays behind the last character, the "$" layout).
+class Layout {
+ public:
+  Layout() = default;
+  Layout(const char* text) : text_(text) {}                 // NOLINT: a plain text line
+  Layout(std::string_view text) : text_(text) {}            // NOLINT
+  Layout(const std::string& text) : text_(text) {}          // NOLINT
+
+  Layout& t(std::string_view text) { text_.append(text); return *this; }   // "text" and A
+  Layout& a(std::string_view text, int w) { text_.append(format_a(text, w)); return *this; }
+  Layout& x(int n) { text_.append(static_cast<size_t>(n < 0 ? 0 : n), ' '); return *this; }
+  Layout& f(double v, int w, int d) { text_.append(format_f(v, w, d)); return *this; }
+  Layout& f(quad v, int w, int d) { text_.append(format_f(v, w, d)); return *this; }
+  Layout& i(std::int64_t v, int w, int m = 1) { text_.append(format_i(v, w, m)); return *this; }
+  Layout& nl() { text_.push_back('\n'); return *this; }                     // "/"
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Reads fields from the left of one typed line. A number field takes the next
+// w characters; a comma ends it there and every later field reads blank.
+// A failed read (a false result) leaves the target unchanged.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string line) : line_(std::move(line)) {}
+
+  bool f(int w, int d, double& target);
+  bool f(int w, int d, quad& target);
+  bool i(int w, std::int64_t& target);
+  bool i(int w, int& target);
+  // Aw: the next w characters, blank-padded when the line is shorter.
+  std::string a(int w);
+
+ private:
+  std::string_view take(int w, bool numeric);
+  std::string line_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+// The decimal text of a number field with d implied decimals, normalised for
+// a correctly rounded conversion ("-125e-2"), or empty on a read error.
+// Exposed for the tests.
+std::optional<std::string> number_field_text(std::string_view field, int d);
+std::optional<std::int64_t> integer_field_value(std::string_view field);
+
+}  // namespace vuno

@@ -1,0 +1,34 @@
+// The platform services a run uses, all injectable: a test runs the whole
+// program in-process with a scripted console, a fixed clock and a root
+// folder of its own.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "platform/os_command.hpp"
+
+namespace vuno {
+
+// What the banner says of the build: the six-character language tag and the
+// two lines naming the compiler and the build date.
+struct BuildInfo {
+  std::string language_tag;
+  std::string compiler_line;
+  std::string build_line;
+};
+
+// The build this library was compiled in.
+BuildInfo this_build();
+
+struct Platform {
+  Console& con;
+  Clock& clock;
+  OsCommand& os;
+  VunoRoot root;
+  BuildInfo build;
+};
+
+}  // namespace vuno

@@ -1,0 +1,49 @@
+#include "platform/quad.hpp"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <quadmath.h>
+}
+
+namespace vuno {
+
+quad q_log(quad x) { return logq(x); }
+quad q_exp(quad x) { return expq(x); }
+quad q_pow(quad x, quad y) { return powq(x, y); }
+quad q_sqrt(quad x) { return sqrtq(x); }
+quad q_fmod(quad x, quad y) { return fmodq(x, y); }
+quad q_trunc(quad x) { return truncq(x); }
+bool q_finite(quad x) { return finiteq(x) != 0; }
+
+std::optional<std::int64_t> q_trunc_to_i64(quad x) {
+  if (!q_finite(x)) return std::nullopt;
+  const quad t = truncq(x);
+  // Both bounds are exact in binary128: -2^63 and 2^63.
+  if (t < -9223372036854775808.0Q || t >= 9223372036854775808.0Q) return std::nullopt;
+  return static_cast<std::int64_t>(t);
+}
+
+std::optional<std::int64_t> trunc_to_i64(double x) { return q_trunc_to_i64(wide(x)); }
+
+std::optional<quad> q_from_decimal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const quad v = strtoflt128(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string q_fixed(quad x, int d) {
+  char buf[128];
+  int n = quadmath_snprintf(buf, sizeof buf, "%.*Qf", d, x);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+  // Very wide values: ask for the exact size.
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  quadmath_snprintf(big.data(), big.size(), "%.*Qf", d, x);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+}  // namespace vuno

@@ -1,0 +1,53 @@
+// Binary128 arithmetic: the one place that talks to libquadmath.
+//
+// Many of the program's intermediate values are evaluated in IEEE 754
+// binary128 and stored back as binary64; comparisons against decimal
+// thresholds use the exact decimal as a binary128 literal (0.005Q), with the
+// binary64 operand widened exactly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vuno {
+
+using quad = __float128;
+
+// ln 2, the binary128 nearest to it.
+inline constexpr quad Q_LN2 = 0.693147180559945309417232121458176568Q;
+
+// Exact widening of a binary64 value.
+inline quad wide(double x) { return static_cast<quad>(x); }
+// Rounding of a binary128 value to the nearest binary64 (ties to even).
+inline double narrow(quad x) { return static_cast<double>(x); }
+
+quad q_log(quad x);
+quad q_exp(quad x);
+quad q_pow(quad x, quad y);
+quad q_sqrt(quad x);
+// Remainder of the division truncated toward zero: x - trunc(x / y) * y,
+// with the sign of x.
+quad q_fmod(quad x, quad y);
+quad q_trunc(quad x);
+bool q_finite(quad x);
+// Truncation toward zero to a 64-bit integer; empty when the value is not
+// finite or lies outside the range of int64.
+std::optional<std::int64_t> q_trunc_to_i64(quad x);
+// Truncation of a binary64 value to a 64-bit integer, checked the same way.
+std::optional<std::int64_t> trunc_to_i64(double x);
+
+// Correctly rounded conversion of a decimal text to binary128; empty when the
+// text does not convert completely.
+std::optional<quad> q_from_decimal(const std::string& text);
+// Fixed-point text of a binary128 value with d decimals, correctly rounded.
+std::string q_fixed(quad x, int d);
+
+// Comparisons of a stored binary64 value with an exact decimal bound.
+inline bool dec_gt(double x, quad bound) { return wide(x) > bound; }
+inline bool dec_ge(double x, quad bound) { return wide(x) >= bound; }
+inline bool dec_lt(double x, quad bound) { return wide(x) < bound; }
+inline bool dec_le(double x, quad bound) { return wide(x) <= bound; }
+inline bool dec_eq(double x, quad bound) { return wide(x) == bound; }
+
+}  // namespace vuno

@@ -1,0 +1,24 @@
+// One run of the program: the shared records, the platform services and the
+// open protocol file. Every command routine takes it by reference.
+#pragma once
+
+#include <memory>
+
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
+#include "state/records.hpp"
+
+namespace vuno {
+
+struct Vuno {
+  explicit Vuno(Platform& platform) : pf(platform) {}
+
+  Records r;
+  Platform& pf;
+  // The dive protocol, connected while it is open.
+  std::unique_ptr<AppendFile> protocol;
+
+  Console& con() { return pf.con; }
+};
+
+}  // namespace vuno

@@ -1,0 +1,124 @@
+// The console, the input dialog, the waits and the pause.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/dialogs.hpp"
+#include "platform/os_command.hpp"
+
+using namespace vuno;
+
+namespace {
+
+// Records the command lines instead of running them, and prints a mark.
+class RecordingCommand final : public OsCommand {
+ public:
+  void run(const std::string& command_line, Console& con) override {
+    ran.push_back(command_line);
+    con.line("<ran " + command_line + ">");
+  }
+  std::vector<std::string> ran;
+};
+
+TEST(Console, PromptsStayOpenAndTheEchoEndsTheLine) {
+  ScriptedConsole con({"30", "x"});
+  con.prompt(" Tiefe: ");
+  EXPECT_TRUE(con.line_open());
+  EXPECT_EQ(con.read_line(), "30");
+  EXPECT_FALSE(con.line_open());
+  con.prompt(" a");
+  con.line(" b");  // a line after a prompt with no read continues it
+  con.line(" c");
+  EXPECT_EQ(con.screen(), " Tiefe: 30\n a b\n c\n");
+}
+
+TEST(Console, EndOfInputIsThrownAndCarriageReturnsAreDropped) {
+  ScriptedConsole con({"abc\r"});
+  EXPECT_EQ(con.read_line(), "abc");
+  EXPECT_THROW(con.read_line(), InputEnded);
+}
+
+TEST(Console, TerminalConsoleEchoesOnlyWhenAsked) {
+  std::istringstream in("first\r\nsecond");
+  std::ostringstream out;
+  TerminalConsole piped(in, out, true);
+  piped.prompt("? ");
+  EXPECT_EQ(piped.read_line(), "first");
+  piped.prompt("? ");
+  EXPECT_EQ(piped.read_line(), "second");  // a last line without its line end
+  piped.prompt("? ");
+  EXPECT_THROW(piped.read_line(), InputEnded);
+  piped.close_open_line();
+  EXPECT_EQ(out.str(), "? first\n? second\n? \n");
+
+  std::istringstream in2("typed\n");
+  std::ostringstream out2;
+  TerminalConsole terminal(in2, out2, false);
+  terminal.prompt("? ");
+  EXPECT_EQ(terminal.read_line(), "typed");
+  EXPECT_EQ(out2.str(), "? ");
+}
+
+TEST(Dialog, AsksAgainSilentlyUntilAValueConvertsAndPasses) {
+  ScriptedConsole con({"abc", "", "2", "2."});
+  double rq = 1.0;
+  Dialog d{{" heading"}, {" als Dezimalzahl (Bsp.: 80 % = 0.8)\\"}, true};
+  REASK_INPUT(con, d, {7, 4}, rq, [](double x) { return !dec_gt(x, 2.0Q) && !dec_lt(x, 0.3Q); });
+  EXPECT_EQ(rq, 2.0);
+  const std::string p = " als Dezimalzahl (Bsp.: 80 % = 0.8)\\\n";
+  EXPECT_EQ(con.screen(), " heading\n" + p + "abc\n" + p + "\n" + p + "2\n" + p + "2.\n");
+}
+
+TEST(Dialog, ARefusedEntryStaysInTheTargetUntilReplaced) {
+  ScriptedConsole con({"0.25", "x"});
+  double rq = 1.0;
+  Dialog d{{}, {" RQ?"}, false};
+  EXPECT_THROW(REASK_INPUT(con, d, {7, 4}, rq, [](double x) { return !dec_lt(x, 0.3Q); }), InputEnded);
+  EXPECT_EQ(rq, 0.25);  // the read error of "x" kept the refused value
+  EXPECT_EQ(con.screen(), " RQ?0.25\n RQ?x\n RQ?");
+  EXPECT_TRUE(con.line_open());
+}
+
+TEST(Dialog, IntegerAndBinary128Fields) {
+  ScriptedConsole con({"123", "16", "4.6", "1."});
+  int option = 0;
+  Dialog menu{{}, {" Option:"}, false};
+  REASK_INPUT(con, menu, 2, option, [](int n) { return n >= 1 && n <= 15; });
+  EXPECT_EQ(option, 12);  // "123" reads "12"
+  quad wf = 0;
+  Dialog w{{}, {" WF:"}, false};
+  REASK_INPUT(con, w, {5, 2}, wf, [](quad x) { return x >= 0.5Q && x <= 4.5Q; });
+  EXPECT_TRUE(wf == 1.0Q);
+}
+
+TEST(Waits, WaitForEnterDiscardsTheLine) {
+  ScriptedConsole con({"D", "next"});
+  WAIT_FOR_ENTER(con);
+  EXPECT_EQ(con.read_line(), "next");
+}
+
+TEST(Waits, PauseRunsEveryNonEmptyLineAndShowsItsLineAgain) {
+  ScriptedConsole con({"ls -l", "echo x", "", "after"});
+  RecordingCommand os;
+  PAUSE(con, os, std::string("Kommandos:"));
+  EXPECT_EQ(os.ran, (std::vector<std::string>{"ls -l", "echo x"}));
+  EXPECT_EQ(con.screen(), "Kommandos:\nls -l\n<ran ls -l>\nKommandos:\necho x\n<ran echo x>\nKommandos:\n\n");
+  EXPECT_EQ(con.read_line(), "after");
+}
+
+TEST(Waits, BarePauseUsesTheStandardLine) {
+  ScriptedConsole con({""});
+  RecordingCommand os;
+  PAUSE(con, os);
+  EXPECT_EQ(con.screen(), std::string(BARE_PAUSE_LINE) + "\n\n");
+  EXPECT_TRUE(os.ran.empty());
+}
+
+TEST(Commands, CapturingCommandPutsTheOutputOnTheScreen) {
+  ScriptedConsole con({});
+  CapturingCommand os;
+  os.run("printf 'eins\\nzwei'; echo fehler >&2", con);
+  EXPECT_EQ(con.screen(), "eins\nzwei\n");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The field writer and the field reader. Expected texts are those of the
+// platform's formatted input and output (checked against a Fortran
+// compiler's F, I and A edit descriptors) and the examples of the console
+// rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/fields.hpp"
+
+using namespace vuno;
+
+namespace {
+
+struct FCase {
+  double value;
+  int w, d;
+  const char* text;
+};
+
+TEST(FieldWriter, FixedPointFields) {
+  const FCase cases[] = {
+      {0.5, 5, 2, " 0.50"},    {0.5, 4, 2, "0.50"},     {0.5, 3, 2, ".50"},       // lone zero dropped only when needed
+      {-0.5, 5, 2, "-0.50"},   {-0.5, 4, 2, "-.50"},    {-0.5, 3, 2, "***"},
+      {0.125, 5, 2, " 0.12"},  {0.375, 5, 2, " 0.38"},                            // ties to even on the exact value
+      {2.5, 2, 0, "2."},       {1.5, 4, 0, "  2."},     {0.5, 4, 0, "  0."},      // F w.0 keeps the point
+      {5.0, 2, 0, "5."},       {0.4, 2, 0, "0."},       {0.4, 1, 0, "*"},
+      {-0.4, 3, 0, "-0."},     {-2.5, 3, 0, "-2."},     {-2.5, 4, 2, "****"},
+      {-0.001, 5, 2, "-0.00"}, {-0.0, 5, 2, "-0.00"},   {0.0, 5, 2, " 0.00"},     // negative values keep their sign
+      {123456.7, 7, 2, "*******"}, {123456.7, 9, 2, "123456.70"},
+      {1e300, 5, 2, "*****"},  {3.950296633985, 12, 9, " 3.950296634"},
+      {0.0979098877995, 15, 13, "0.0979098877995"}, {999.99, 7, 2, " 999.99"},
+  };
+  for (const FCase& c : cases) {
+    EXPECT_EQ(format_f(c.value, c.w, c.d), c.text) << c.value << " F" << c.w << "." << c.d;
+  }
+}
+
+TEST(FieldWriter, NonFiniteValuesPrintAsAsterisks) {
+  EXPECT_EQ(format_f(std::numeric_limits<double>::quiet_NaN(), 6, 2), "******");
+  EXPECT_EQ(format_f(std::numeric_limits<double>::infinity(), 4, 1), "****");
+  EXPECT_EQ(format_f(-std::numeric_limits<double>::infinity(), 4, 1), "****");
+  EXPECT_EQ(format_f(static_cast<quad>(std::numeric_limits<double>::quiet_NaN()), 3, 0), "***");
+}
+
+TEST(FieldWriter, Binary128ValuesRoundFromTheirOwnDigits) {
+  // 1.0 + 2^-60 rounds to 1.0 in binary64 but not in binary128.
+  const quad v = 1.0Q + 1.0Q / 1152921504606846976.0Q;
+  EXPECT_EQ(format_f(v, 21, 19), "1.0000000000000000009");
+  EXPECT_EQ(format_f(0.5Q, 3, 2), ".50");
+  EXPECT_EQ(format_f(-0.25Q, 5, 1), " -0.2");
+  EXPECT_EQ(format_f(40.0Q, 4, 1), "40.0");
+  EXPECT_EQ(format_f(39.99Q, 4, 1), "40.0");
+}
+
+TEST(FieldWriter, IntegerAndTextFields) {
+  EXPECT_EQ(format_i(-5, 3), " -5");
+  EXPECT_EQ(format_i(7, 4, 3), " 007");
+  EXPECT_EQ(format_i(-7, 4, 3), "-007");
+  EXPECT_EQ(format_i(-10, 2), "**");
+  EXPECT_EQ(format_i(0, 3, 0), "   ");
+  EXPECT_EQ(format_i(2026, 4, 4), "2026");
+  EXPECT_EQ(format_i(5, 2, 2), "05");
+  EXPECT_EQ(format_i(std::numeric_limits<std::int64_t>::min(), 20), "-9223372036854775808");
+  EXPECT_EQ(format_a("abcdef", 3), "abc");
+  EXPECT_EQ(format_a("ab", 6), "    ab");
+}
+
+TEST(FieldWriter, LayoutJoinsItemsAndLineEnds) {
+  Layout l;
+  // 0.2095 lies just below 0.2095 in binary64, so it rounds down.
+  l.t(" ").t("fO2: ").f(0.2095, 6, 3).x(2).i(16, 3).nl().a("X", 2);
+  EXPECT_EQ(l.text(), " fO2:  0.209   16\n X");
+}
+
+struct RCase {
+  const char* typed;
+  int w, d;
+  bool ok;
+  double value;
+};
+
+TEST(FieldReader, NumberFields) {
+  const RCase cases[] = {
+      {"30", 5, 1, true, 3.0},        {"30.", 5, 1, true, 30.0},      {"5", 4, 2, true, 0.05},
+      {"25", 3, 0, true, 25.0},       {"0.35", 6, 3, true, 0.35},     {"", 5, 1, true, 0.0},
+      {"     ", 5, 1, true, 0.0},     {"  1 2 3", 5, 1, true, 1.2},   {"123456", 5, 1, true, 1234.5},
+      {"1234567", 5, 1, true, 1234.5}, {"8,5", 9, 5, true, 0.00008},  {"8.5", 9, 5, true, 8.5},
+      {"1.5E2", 5, 1, true, 150.0},   {"1.5D2", 5, 1, true, 150.0},   {"1.5e2", 5, 1, true, 150.0},
+      {"1.5d2", 5, 1, true, 150.0},   {"1.5+2", 5, 1, true, 150.0},   {"15-1", 5, 1, true, 0.15},
+      {"12e1", 5, 1, true, 12.0},     {" 1d-1", 5, 1, true, 0.01},    {"-3", 5, 1, true, -0.3},
+      {"-", 5, 1, true, 0.0},         {".", 5, 1, true, 0.0},         {"+.", 5, 1, true, 0.0},
+      {"-.", 5, 1, true, 0.0},        {"  -  4", 5, 1, true, 0.0},    {"1 .5 e 1", 5, 1, true, 1.5},
+      {"98.", 3, 0, true, 98.0},      {"98.5", 3, 0, true, 98.0},     {"1025.2", 10, 5, true, 1025.2},
+      {"0.0001", 9, 5, true, 0.0001}, {"2", 7, 4, true, 0.0002},      {"2.", 7, 4, true, 2.0},
+      {"40", 6, 3, true, 0.04},       {"1e-99999", 8, 0, true, 0.0},
+      // read errors
+      {"abc", 5, 1, false, 0},        {"1.2.3", 5, 1, false, 0},      {"1-2-", 5, 1, false, 0},
+      {"1.5E", 5, 1, false, 0},       {"1.5e+", 5, 1, false, 0},      {"E5", 5, 1, false, 0},
+      {".E1", 5, 1, false, 0},        {"-E5", 5, 1, false, 0},        {"1.5q2", 5, 1, false, 0},
+      {"\t12", 5, 1, false, 0},       {"1e99999", 7, 0, false, 0},      {"1+", 5, 1, false, 0},
+  };
+  for (const RCase& c : cases) {
+    double target = -99.0;
+    FieldReader r(c.typed);
+    EXPECT_EQ(r.f(c.w, c.d, target), c.ok) << '"' << c.typed << "\" F" << c.w << "." << c.d;
+    if (c.ok) {
+      EXPECT_EQ(target, c.value) << '"' << c.typed << "\" F" << c.w << "." << c.d;
+    } else {
+      EXPECT_EQ(target, -99.0) << "a failed read keeps the old value: \"" << c.typed << '"';
+    }
+  }
+}
+
+TEST(FieldReader, ImpliedDecimalsMoveThePointInsteadOfMultiplying) {
+  // 30 * 0.1 is 3.0000000000000004 in binary64; the field must give 3.0.
+  double v = 0;
+  ASSERT_TRUE(FieldReader("30").f(5, 1, v));
+  EXPECT_EQ(v, 3.0);
+  ASSERT_TRUE(FieldReader("7").f(5, 1, v));
+  EXPECT_EQ(v, 0.7);
+  ASSERT_TRUE(FieldReader("123").f(6, 3, v));
+  EXPECT_EQ(v, 0.123);
+}
+
+TEST(FieldReader, SignOnlyReadsPositiveZero) {
+  double v = 1;
+  ASSERT_TRUE(FieldReader("-").f(5, 1, v));
+  EXPECT_EQ(v, 0.0);
+  EXPECT_FALSE(std::signbit(v));
+}
+
+TEST(FieldReader, Binary128TargetsConvertTheDecimalDirectly) {
+  quad wf = 0;
+  ASSERT_TRUE(FieldReader("1.1").f(5, 2, wf));
+  EXPECT_TRUE(wf == 1.1Q);
+  EXPECT_FALSE(wf == static_cast<quad>(1.1));
+  ASSERT_TRUE(FieldReader("15").f(5, 2, wf));
+  EXPECT_TRUE(wf == 0.15Q);
+  EXPECT_FALSE(FieldReader("x").f(5, 2, wf));
+  EXPECT_TRUE(wf == 0.15Q);
+}
+
+TEST(FieldReader, IntegerFields) {
+  struct ICase {
+    const char* typed;
+    int w;
+    bool ok;
+    int value;
+  } const cases[] = {
+      {"30", 3, true, 30},  {"  5", 3, true, 5},  {"123", 2, true, 12}, {"12", 1, true, 1},  {"", 2, true, 0},
+      {" 1 2", 5, true, 12}, {"-4", 2, true, -4}, {"+", 3, true, 0},    {"-", 3, true, 0},
+      {"30.", 3, false, 0}, {"1e2", 5, false, 0}, {"8,5", 3, true, 8},  {"x", 2, false, 0},
+      {"99999999999", 11, false, 0},  // beyond the integer range
+  };
+  for (const auto& c : cases) {
+    int target = -99;
+    EXPECT_EQ(FieldReader(c.typed).i(c.w, target), c.ok) << '"' << c.typed << "\" I" << c.w;
+    EXPECT_EQ(target, c.ok ? c.value : -99) << '"' << c.typed << "\" I" << c.w;
+  }
+}
+
+TEST(FieldReader, TextFieldsArePaddedAndCommasAreText) {
+  FieldReader r("HELPME");
+  EXPECT_EQ(r.a(4), "HELP");
+  EXPECT_EQ(FieldReader("Q").a(4), "Q   ");
+  EXPECT_EQ(FieldReader(" D").a(4), " D  ");
+  EXPECT_EQ(FieldReader("").a(1), " ");
+  EXPECT_EQ(FieldReader("a,b").a(3), "a,b");
+}
+
+TEST(FieldReader, SeveralFieldsFromOneLineAndTheCommaEndsTheRest) {
+  FieldReader r("  12  3.5 x");
+  int n = 0;
+  double d = 0;
+  EXPECT_TRUE(r.i(4, n));
+  EXPECT_EQ(n, 12);
+  EXPECT_TRUE(r.f(5, 1, d));
+  EXPECT_EQ(d, 3.5);
+
+  FieldReader c("1,2345");
+  double a = 9, b = 9;
+  EXPECT_TRUE(c.f(3, 0, a));
+  EXPECT_EQ(a, 1.0);
+  EXPECT_TRUE(c.f(3, 0, b));
+  EXPECT_EQ(b, 0.0);
+}
+
+}  // namespace
