@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ void run(const std::vector<std::string>& lines) {
   vuno::ScriptedConsole con(lines);
   vuno::FixedClock clock({2026, 1, 1, 0, 0, 0});
   vuno::CapturingCommand os;
+  std::ostringstream err;
   vuno::Platform pf{con, clock, os, vuno::VunoRoot(std::filesystem::temp_directory_path() / "vuno-bench-none"),
-                    vuno::this_build()};
+                    vuno::this_build(), err};
   vuno::RUN_PROGRAM(pf);
   benchmark::DoNotOptimize(con.screen().size());
 }

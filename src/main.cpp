@@ -10,6 +10,7 @@ int main() {
   vuno::TerminalConsole console(std::cin, std::cout, !terminal);
   vuno::SystemClock clock;
   vuno::SystemCommand os(terminal);
-  vuno::Platform platform{console, clock, os, vuno::VunoRoot(vuno::vuno_root_from_environment()), vuno::this_build()};
+  vuno::Platform platform{console, clock, os, vuno::VunoRoot(vuno::vuno_root_from_environment()), vuno::this_build(),
+                           std::cerr};
   return vuno::RUN_PROGRAM(platform);
 }

@@ -3,6 +3,7 @@
 // folder of its own.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -29,6 +30,8 @@ struct Platform {
   OsCommand& os;
   VunoRoot root;
   BuildInfo build;
+  // Diagnostics that are not the program's own texts (standard error).
+  std::ostream& err;
 };
 
 }  // namespace vuno

@@ -4,40 +4,9 @@
 
 namespace vuno {
 
-void SEGMENT_INPUT(Vuno&) {}
-void SEGMENT_LOADING(Vuno&) {}
-void DECO_STOP_TIME(Vuno&) {}
-void DESATURATION_TIME_TO_FLY(Vuno&) {}
-void ASCENT_TO_STAGE(Vuno&) {}
-void SHOW_PARAMETERS(Vuno&) {}
-void COMPARTMENT_FILE(Vuno&) {}
-void NDL_REPETITIVE(Vuno&) {}
-void SELECT_N2_MATRIX(Vuno&) {}
-void SELECT_HE_MATRIX(Vuno&) {}
-void SHOW_MIX_MATRIX(Vuno&) {}
-void TEMPERATURE_ADAPTATION(Vuno&) {}
-void SHUNT_CORRECTION(Vuno&) {}
-
-void GAS_MIX_INPUT(Vuno&) {}
-void AMV_INPUT(Vuno&) {}
-void RQ_INPUT(Vuno&) {}
-void VO2_WORKLOAD_INPUT(Vuno&) {}
-void AIR_PRESSURE_INPUT(Vuno&) {}
-void LAST_STOP_INPUT(Vuno&) {}
-void ASCENT_RATE_INPUT(Vuno&) {}
-void GF_INPUT(Vuno&) {}
-void LATENCY_TOGGLE(Vuno&) {}
-void O2HWZ_INPUT(Vuno&) {}
-void WATER_DENSITY_INPUT(Vuno&) {}
-void WATER_TEMPERATURE_INPUT(Vuno&) {}
-void BALL_PARK_VALUES(Vuno&) {}
-void UNIT_CONVERSION(Vuno&) {}
-
-void DECO_PROGNOSIS(Vuno&) {}
 void DECO_PROGNOSIS_NUMERIC(Vuno&) {}
 void DECO_PROGNOSIS_GF(Vuno&) {}
 void DECO_PROGNOSIS_VGM(Vuno&) {}
-void NDL_TABLE(Vuno&) {}
 void DECO_PROGNOSIS_CONSERVATISM(Vuno&) {}
 void DECO_PROGNOSIS_PMRC(Vuno&) {}
 void DECO_PROGNOSIS_ASY(Vuno&) {}

@@ -1,9 +1,138 @@
 #include "tissue/formulas.hpp"
 
-#include "platform/quad.hpp"
+#include <cmath>
+#include <limits>
 
 namespace vuno {
 
+double DENSITY_FACTOR(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
+
+double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d) { return d * DENSITY_FACTOR(env) + env.LUFTDRUCK; }
+
+double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d) {
+  const double factor = DENSITY_FACTOR(env);
+  return narrow((wide(d) * 1.03Q + 1.0Q) * wide(factor) + wide(env.LUFTDRUCK));
+}
+
+double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d) {
+  return BUEHLMANN_ZUSCHLAG == 'Y' ? AMBIENT_PRESSURE_CORRECTED(env, d) : AMBIENT_PRESSURE(env, d);
+}
+
+double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+  const quad rq = wide(RQ);
+  return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
+}
+
+double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
+
+double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) {
+  const double e = std::exp(-(k * t));
+  return (pi0_x + R_x * (t - (1.0 / k) * (1.0 - e))) + (P - pi0_x) * e;
+}
+
+double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f) {
+  return -(AR * DENSITY_FACTOR(env) * f);
+}
+
+Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
+  const double sum = PHE + PN2;
+  if (sum == 0.0) return {c.A_N2[i], c.B_N2[i], c.K_N2[i]};
+  return {(PHE * c.A_HE[i] + PN2 * c.A_N2[i]) / sum, (PHE * c.B_HE[i] + PN2 * c.B_N2[i]) / sum,
+          (PHE * c.K_HE[i] + PN2 * c.K_N2[i]) / sum};
+}
+
+double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
+
+double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL) {
+  return (PUTOL - env.LUFTDRUCK) * (100000.0 / (env.WASSERDICHTE * env.BESCHL));
+}
+
+double MAX_CEILING(const Comp& CEIL) {
+  double m = 0;
+  for (int i = 1; i <= NCOMP; ++i) {
+    if (!(m > CEIL[i])) m = CEIL[i];
+  }
+  return m;
+}
+
+double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
+
+double STOP_TIME(double P0, double Ptol, double pi, double k) {
+  return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
+}
+
+NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
+  const double pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
+  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+  const double pi = pi_N2 + r.scratch.PINSP_HE;
+  NdlResult result{999.99, 0};
+  for (int i = 1; i <= NCOMP; ++i) {
+    const double P0 = PN2[i] + PHE[i];
+    const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2[i], PHE[i]);
+    r.mix.A_MIX[i] = w.a;
+    r.mix.B_MIX[i] = w.b;
+    const double M0 = w.a + r.env.LUFTDRUCK / w.b;
+    if (!(pi > M0)) continue;  // never reaches its surface limit at this depth
+    // At or above its limit already: no time left (the logarithm would have
+    // no usable argument).
+    const double t = P0 >= M0 ? 0.0 : -((1.0 / w.k) * std::log((M0 - pi) / (P0 - pi)));
+    if (result.n > t) result.compartment = i;
+    if (!(t > result.n)) result.n = t;
+  }
+  return result;
+}
+
+NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r.tissue.PHE, pamb); }
+
 double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
+
+quad HALF_TIME(double k) { return Q_LN2 / wide(k); }
+
+HoursMinutes HOURS_MINUTES(double t) {
+  const quad q = wide(t);
+  const auto hours = q_trunc_to_i64(q / 60.0Q);
+  // A time beyond any field shows as asterisks through the largest integer.
+  const std::int64_t h = hours ? *hours : (t < 0 ? std::numeric_limits<std::int64_t>::min()
+                                                 : std::numeric_limits<std::int64_t>::max());
+  return {h, q_fmod(q, 60.0Q)};
+}
+
+Layout& put_hours_minutes(Layout& l, double t) {
+  const HoursMinutes hm = HOURS_MINUTES(t);
+  return l.i(hm.hours, 4).t(":").f(hm.minutes, 4, 1).t("(Std:Min)");
+}
+
+quad ATA_10M(double d) { return wide(d) / 10.0Q + 1.0Q; }
+
+void HALDANE_COMPARTMENT(Records& r, int i, double pi_N2, double pi_HE, double t) {
+  TISSUE_STATE& ts = r.tissue;
+  ts.PN2[i] = HALDANE_UPDATE(ts.PN2[i], pi_N2, r.coef.K_N2[i], t);
+  r.scratch.PHE_OLD = ts.PHE[i];
+  ts.PHE[i] = HALDANE_UPDATE(r.scratch.PHE_OLD, pi_HE, r.coef.K_HE[i], t);
+}
+
+void SCHREINER_COMPARTMENT(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t) {
+  TISSUE_STATE& ts = r.tissue;
+  ts.PN2[i] = SCHREINER_UPDATE(ts.PN2[i], pi0_N2, R_N2, r.coef.K_N2[i], t);
+  r.scratch.PHE_OLD = ts.PHE[i];
+  ts.PHE[i] = SCHREINER_UPDATE(r.scratch.PHE_OLD, pi0_HE, R_HE, r.coef.K_HE[i], t);
+}
+
+void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b) {
+  TISSUE_STATE& ts = r.tissue;
+  ts.PUTOL[i] = TOLERATED_PRESSURE(ts.PSUM[i], a, b);
+  ts.CEIL[i] = CEILING_DEPTH(r.env, ts.PUTOL[i]);
+  if (ts.CEIL[i] < 0) ts.CEIL[i] = 0;
+  if (ts.PUTOL[i] < 0) ts.PUTOL[i] = 0;
+}
+
+void SETTLE_COMPARTMENT(Records& r, int i) {
+  TISSUE_STATE& ts = r.tissue;
+  ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
+  const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, ts.PN2[i], ts.PHE[i]);
+  r.mix.A_MIX[i] = w.a;
+  r.mix.B_MIX[i] = w.b;
+  TOLERANCE_AND_CEILING(r, i, w.a, w.b);
+}
 
 }  // namespace vuno

@@ -1,9 +1,115 @@
-// The formulas of the 16-compartment nitrogen and helium model.
+// The formulas of the 16-compartment nitrogen and helium model, each written
+// once in the precision and order it is evaluated in. Variants that single
+// commands need are parameters of these functions, not copies.
+//
+// Precision: tensions, pressures, depths and times are binary64. Expressions
+// that hold one of the decimal constants of the alveolar pressure or of the
+// corrected ambient pressure, ln 2, or the divisor 60 of HOURS_MINUTES are
+// evaluated in binary128 and rounded once to binary64 where they are stored.
 #pragma once
+
+#include <cstdint>
+
+#include "platform/fields.hpp"
+#include "platform/quad.hpp"
+#include "state/records.hpp"
 
 namespace vuno {
 
+// (WASSERDICHTE * BESCHL) / 100000, bar per metre, binary64.
+double DENSITY_FACTOR(const ENVIRONMENT& env);
+
+// Ambient pressure at depth d: d * DENSITY_FACTOR + LUFTDRUCK, binary64.
+double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d);
+
+// Ambient pressure of the depth 1.03 * d + 1 m (the Buehlmann table
+// correction): the density factor in binary64, the rest in binary128.
+double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d);
+
+// The ambient pressure the tissue loading uses: corrected when the table
+// correction BUEHLMANN_ZUSCHLAG is 'Y'.
+double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d);
+
+// Inspired inert-gas pressure ((pamb - 0.063) + 0.053 * ((1 - RQ) / RQ)) * f,
+// in binary128 including the product with f.
+double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
+
+// Tension after t minutes at the constant inspired pressure pi_x.
+double HALDANE_UPDATE(double P, double pi_x, double k, double t);
+
+// Tension after t minutes of a linear change of the inspired pressure from
+// pi0_x at the rate R_x (bar/min).
+double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t);
+
+// Rate of change of the inspired pressure of gas fraction f during an ascent
+// at AR m/min: -(AR * DENSITY_FACTOR * f), bar/min.
+double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f);
+
+// a, b and k of compartment i weighted by its tensions PN2 and PHE, the He
+// term first. A compartment without any tension takes the N2 coefficients.
+struct Weighted {
+  double a;
+  double b;
+  double k;
+};
+Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
+
+// Tolerated ambient pressure (PSUM - a) * b, unclamped.
+double TOLERATED_PRESSURE(double PSUM, double a, double b);
+
+// Ceiling depth of a tolerated pressure, (PUTOL - LUFTDRUCK) * (100000 /
+// (WASSERDICHTE * BESCHL)), unclamped.
+double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL);
+
+// The deepest of the ceilings (0 when all are 0).
+double MAX_CEILING(const Comp& CEIL);
+
+// The highest total tension tolerated at pamb: pamb / b + a.
+double TOLERATED_TENSION(double pamb, double a, double b);
+
+// Time for the tension P0 to reach Ptol at the inspired pressure pi:
+// -((1 / k) * ln((Ptol - pi) / (P0 - pi))). The guards belong to the callers.
+double STOP_TIME(double P0, double Ptol, double pi, double k);
+
+// The remaining no-decompression time at ambient pressure pamb of the given
+// tensions: the shortest time any compartment needs to reach its surface
+// limit, 999.99 when none ever does (then the compartment is 0). A
+// compartment already at or above its limit has 0 minutes left. Writes
+// A_MIX and B_MIX of every compartment and PINSP_HE.
+struct NdlResult {
+  double n;
+  int compartment;
+};
+NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb);
+NdlResult NDL_TIME(Records& r, double pamb);
+
 // K = ln 2 / TAU, evaluated in binary128 and stored as binary64.
 double RATE_CONSTANT(double TAU);
+// The half-time ln 2 / k, binary128.
+quad HALF_TIME(double k);
+
+// A time in minutes as whole hours (truncated toward zero) and the rest of
+// the minutes, with the sign of the time.
+struct HoursMinutes {
+  std::int64_t hours;
+  quad minutes;
+};
+HoursMinutes HOURS_MINUTES(double t);
+// Appends I4 ":" F4.1 "(Std:Min)" of HOURS_MINUTES(t).
+Layout& put_hours_minutes(Layout& l, double t);
+
+// Absolute pressure of depth d at 10 m per bar: d / 10 + 1, binary128.
+quad ATA_10M(double d);
+
+// The compartment update order, steps 1 to 3, for a stay at constant
+// inspired pressures: PN2(i), then PHE_OLD = PHE(i), then PHE(i).
+void HALDANE_COMPARTMENT(Records& r, int i, double pi_N2, double pi_HE, double t);
+// The same for a linear change of the inspired pressures.
+void SCHREINER_COMPARTMENT(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t);
+// Steps 4 to 8: PSUM(i), A_MIX(i) and B_MIX(i), PUTOL(i), CEIL(i), then the
+// clamps of CEIL(i) and PUTOL(i) at 0.
+void SETTLE_COMPARTMENT(Records& r, int i);
+// Steps 6 to 8 alone, with the given weighted coefficients.
+void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b);
 
 }  // namespace vuno

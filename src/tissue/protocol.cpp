@@ -1,9 +1,190 @@
 #include "tissue/protocol.hpp"
 
+#include <cmath>
+#include <ostream>
+
+#include "platform/fields.hpp"
+#include "platform/quad.hpp"
+#include "tissue/formulas.hpp"
+
 namespace vuno {
 
-// The protocol is not written yet: every call is made and does nothing.
-void PROTOCOL_SEGMENT(Vuno&, char&) {}
+namespace {
+
+const char* const PROTOCOL_NAME = "PROTOCOL.TXT";
+
+// CNS time limits: the first bound (atm) not exceeded gives the limit (min).
+struct CnsLimit {
+  quad bound_atm;
+  double limit;
+};
+const CnsLimit CNS_LIMITS[] = {
+    {0.7Q, 570},  {0.8Q, 450},  {0.9Q, 360},  {1.0Q, 300},  {1.1Q, 240},  {1.2Q, 210}, {1.25Q, 195}, {1.3Q, 180},
+    {1.35Q, 165}, {1.4Q, 150},  {1.45Q, 135}, {1.5Q, 120},  {1.55Q, 83},  {1.6Q, 45},  {1.7Q, 40},   {1.8Q, 35},
+    {1.9Q, 30},   {2.0Q, 25},   {2.1Q, 20},   {2.2Q, 15},   {2.3Q, 13.5}, {2.4Q, 12},  {2.5Q, 10},
+};
+
+double cns_limit(double pO2) {
+  const quad p = wide(pO2);
+  for (const CnsLimit& row : CNS_LIMITS) {
+    if (!(p > row.bound_atm * 1.01325Q)) return row.limit;
+  }
+  return 5;
+}
+
+// A term whose argument left its domain (a root of a negative time, a power
+// of a negative pressure) or that overflowed adds nothing.
+void add_term(double& acc, double term) {
+  if (std::isfinite(term)) acc += term;
+}
+
+std::string header_date_line(const LocalDateTime& t) {
+  return Layout()
+      .t("  ")
+      .t("Yr: ")
+      .i(t.year, 4, 4)
+      .x(1)
+      .t("Mon: ")
+      .i(t.month, 2, 2)
+      .x(1)
+      .t("D: ")
+      .i(t.day, 2, 2)
+      .x(1)
+      .t("Hr: ")
+      .i(t.hour, 2, 2)
+      .x(1)
+      .t("Min: ")
+      .i(t.minute, 2, 2)
+      .t("  Version: 3_10     , 02/2026 ")
+      .text();
+}
+
+const char* const COLUMN_HEADS =
+    "    " "TIEFE" "   " "ZEIT" "   " "GES.ZEIT" "  " "N" "    O " " " "  " "HE" "    " "CNS" "   " "OTU" "    " "K CNS"
+    "     " "K POT" "     " "ESOT" "     " "GAS";
+
+// Writes one line to the protocol, connecting it again by its path when it
+// is not connected. A line that cannot be written is skipped; the next one
+// connects again.
+void write_protocol_line(Vuno& v, const std::string& line) {
+  if (!v.protocol) v.protocol = AppendFile::open(v.pf.root.prot(PROTOCOL_NAME));
+  if (!v.protocol) return;
+  if (!v.protocol->write_line(line)) v.protocol.reset();
+}
+
+void open_with_header(Vuno& v) {
+  const auto path = v.pf.root.prot(PROTOCOL_NAME);
+  v.protocol = AppendFile::open(path);
+  if (!v.protocol) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n";
+    return;
+  }
+  Console& con = v.con();
+  con.prompt(Layout().t(" ").t(" Kommentar / Comment: "));
+  const std::string comment = FieldReader(con.read_line()).a(70);
+  write_protocol_line(v, header_date_line(v.pf.clock.now()));
+  write_protocol_line(v, comment);
+  write_protocol_line(v, COLUMN_HEADS);
+}
+
+// The oxygen exposure and gas use of the segment just entered; returns the
+// gas use in litres.
+double account_segment(Records& r, char kind) {
+  PROFILE_STATE& pf = r.prof;
+  OXYGEN_EXPOSURE& ox = r.oxy;
+  const double ZEIT = pf.ZEIT;
+  // 1. gas use
+  double gas = 0;
+  if (kind == 'A') {
+    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.MAXT - pf.TIEFE) * ZEIT;
+    pf.T_ASC_START = pf.GESZ - ZEIT;
+  } else if (pf.TIEFE > 0) {
+    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.TIEFE) * ZEIT;
+  }
+  // 2. oxygen pressure
+  const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  const double pO2 = r.gas.FO2 * pamb;
+  const double pO2_atm = pO2 / 1.01325;
+  // 3. OTU
+  if (pO2_atm >= 0.5) add_term(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
+  // 4. CNS clock
+  if (wide(pO2) >= 0.55Q * 1.01325Q) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
+  // 5. K value of CNS toxicity
+  add_term(ox.KROOT_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
+  ox.K_CNS_OT = ox.KROOT_CNS_OT * ox.KROOT_CNS_OT;
+  // 6. K value of pulmonary toxicity
+  double d = 0;
+  if (pO2_atm >= 0.5) {
+    d = (ZEIT / 60.0) * std::pow(pO2_atm, 4.57 / 2.0);
+  } else if (ox.KROOT_P_OT > 0) {
+    d = std::sqrt(ox.KROOT_P_OT * std::exp(-(-0.42 + 0.384 * pO2_atm) * ZEIT / 60.0));
+  }
+  if (ZEIT >= 3600) {
+    const double hours = ZEIT / 60.0;
+    d = std::sqrt(hours * hours * std::pow(pO2_atm, 4.57) * std::exp(-0.0135 * ZEIT / 60.0));
+  }
+  add_term(ox.KROOT_P_OT, d);
+  ox.K_P_OT = ox.KROOT_P_OT * ox.KROOT_P_OT;
+  // 7. ESOT
+  add_term(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
+  // 8. decay at the surface
+  if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
+    ox.CNS = ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ);
+    ox.K_CNS_OT = ox.K_CNS_OT * std::exp(-0.079 * ZEIT);
+    ox.KROOT_CNS_OT = std::sqrt(ox.K_CNS_OT);
+    ox.K_P_OT = ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079;
+    ox.KROOT_P_OT = std::sqrt(ox.K_P_OT);
+    const double rr = pf.GESZ > 0 ? std::pow(0.906, (pf.GESZ - ZEIT) / 60.0) : 0.906;
+    ox.ESOT = ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0);
+  }
+  // 9. pressure-root-time index
+  ox.PRT_N = ox.PRT_N + 1;
+  add_term(ox.PRT_SUM, pamb * std::sqrt(ZEIT));
+  if (ox.PRT_N != 0) ox.PRT = ox.PRT_SUM / std::sqrt(ox.PRT_N);
+  return gas;
+}
+
+std::string segment_row(const Records& r, char kind, double gas) {
+  return Layout()
+      .t(" ")
+      .t(std::string(1, kind))
+      .t(" ")
+      .f(r.prof.TIEFE, 6, 1)
+      .t(" ")
+      .f(r.prof.ZEIT, 8, 1)
+      .t(" ")
+      .f(r.prof.GESZ, 8, 1)
+      .t("  ")
+      .f(r.gas.FN2, 4, 2)
+      .t(" ")
+      .f(r.gas.FO2, 4, 2)
+      .t(" ")
+      .f(r.gas.FHE, 4, 2)
+      .t(" ")
+      .f(std::round(r.oxy.CNS), 5, 0)
+      .t(" ")
+      .f(std::round(r.oxy.OTU), 6, 0)
+      .t(" ")
+      .f(r.oxy.K_CNS_OT, 8, 0)
+      .t(" ")
+      .f(r.oxy.K_P_OT, 7, 0)
+      .t(" ")
+      .f(r.oxy.ESOT, 8, 2)
+      .t(" ")
+      .f(gas, 9, 1)
+      .text();
+}
+
+}  // namespace
+
+void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
+  if (PROTMODE == 'S') {
+    open_with_header(v);
+    return;
+  }
+  const double gas = account_segment(v.r, PROTMODE);
+  write_protocol_line(v, segment_row(v.r, PROTMODE, gas));
+}
 
 void PROTOCOL_CLOSE(Vuno& v) { v.protocol.reset(); }
 

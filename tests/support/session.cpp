@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "shell/main_loop.hpp"
+#include "state/setup.hpp"
 
 namespace vuno::test {
 
@@ -30,13 +31,27 @@ TempRoot::~TempRoot() {
 
 LocalDateTime test_time() { return {2026, 2, 14, 9, 5, 7}; }
 
+Program::Program(std::vector<std::string> typed, bool folders)
+    : root(folders),
+      con(std::move(typed)),
+      clock(test_time()),
+      pf{con, clock, os, VunoRoot(root.path()), test_build(), err},
+      v(pf) {}
+
+void Program::start() {
+  SET_UP_ONCE(v);
+  RESET_STATE(v);
+}
+
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root) {
   ScriptedConsole con(lines);
   FixedClock clock(test_time());
   CapturingCommand os;
-  Platform pf{con, clock, os, VunoRoot(root), test_build()};
+  std::ostringstream err;
+  Platform pf{con, clock, os, VunoRoot(root), test_build(), err};
   SessionResult result;
   result.status = RUN_PROGRAM(pf);
+  result.err = err.str();
   result.screen = con.screen();
   result.unread = con.unread();
   return result;

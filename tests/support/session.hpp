@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "state/vuno.hpp"
 
 namespace vuno::test {
 
@@ -28,12 +30,30 @@ class TempRoot {
 
 struct SessionResult {
   std::string screen;
+  std::string err;  // what went to standard error
   int status = 0;
   size_t unread = 0;  // typed lines the run never read
 };
 
 // 2026-02-14 09:05:07, CPU time always 0.
 LocalDateTime test_time();
+
+// One program with its platform, for tests that call routines directly: a
+// scripted console with the given typed lines, the fixed clock and a VUNO
+// root of its own (with or without PROT and LIB).
+struct Program {
+  explicit Program(std::vector<std::string> typed = {}, bool folders = true);
+  // SET_UP_ONCE and RESET_STATE, as at program start.
+  void start();
+
+  TempRoot root;
+  ScriptedConsole con;
+  FixedClock clock;
+  CapturingCommand os;
+  std::ostringstream err;
+  Platform pf;
+  Vuno v;
+};
 
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root);
 SessionResult run_session(const std::string& typed, const std::filesystem::path& root);

@@ -40,11 +40,29 @@ void prepare_root(const std::string& name, const TempRoot& root) {
   }
 }
 
-void expect_protocol(const std::string& name, const TempRoot& root) {
-  const fs::path prot = session_file(name, ".prot");
-  if (fs::exists(prot)) {
-    EXPECT_EQ(read_file(root.path() / "PROT" / "PROTOCOL.TXT"), read_file(prot)) << "protocol of " << name;
+// The date and time of the header lines, which only the fixed clock of the
+// in-process runs makes exact.
+std::string without_header_dates(std::string text) {
+  size_t at = 0;
+  while ((at = text.find("  Yr: ", at)) != std::string::npos) {
+    const size_t end = text.find("  Version: ", at);
+    if (end == std::string::npos) break;
+    text.replace(at, end - at, "  Yr: <date>");
+    at += 12;
   }
+  return text;
+}
+
+void expect_protocol(const std::string& name, const TempRoot& root, bool real_clock = false) {
+  const fs::path prot = session_file(name, ".prot");
+  if (!fs::exists(prot)) return;
+  std::string written = read_file(root.path() / "PROT" / "PROTOCOL.TXT");
+  std::string expected = read_file(prot);
+  if (real_clock) {
+    written = without_header_dates(written);
+    expected = without_header_dates(expected);
+  }
+  EXPECT_EQ(written, expected) << "protocol of " << name;
 }
 
 class Session : public ::testing::TestWithParam<std::string> {};
@@ -87,7 +105,7 @@ TEST_P(PipedSession, BinaryOnAPipeShowsTheSameScreen) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(screen, expected);
-  expect_protocol(name, root);
+  expect_protocol(name, root, true);
 }
 
 std::vector<std::string> piped_names() {

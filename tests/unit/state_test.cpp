@@ -10,15 +10,6 @@ using namespace vuno;
 
 namespace {
 
-struct Harness {
-  Harness() : con({}), clock(test::test_time()), pf{con, clock, os, VunoRoot(root.path()), test::test_build()}, v(pf) {}
-  test::TempRoot root;
-  ScriptedConsole con;
-  FixedClock clock;
-  CapturingCommand os;
-  Platform pf;
-  Vuno v;
-};
 
 // ln 2 / TAU worked out to 35 digits, rounded once to binary64.
 double rate(const char* decimal) { return std::strtod(decimal, nullptr); }
@@ -38,7 +29,7 @@ TEST(State, InitialImageHoldsTheStartSetsAndZeros) {
 }
 
 TEST(State, SetUpOnceFormsRateConstantsAndTheRestorePoint) {
-  Harness h;
+  test::Program h({"Kommentar"});
   SET_UP_ONCE(h.v);
   const Records& r = h.v.r;
   EXPECT_EQ(r.coef.N2_MATRIX.str(), "ZH-L 16C  ");
@@ -57,7 +48,7 @@ TEST(State, SetUpOnceFormsRateConstantsAndTheRestorePoint) {
 }
 
 TEST(State, ResetStateRestoresEveryDefaultAndKeepsWhatItMust) {
-  Harness h;
+  test::Program h({"Kommentar"});
   SET_UP_ONCE(h.v);
   RESET_STATE(h.v);
   Records& r = h.v.r;
@@ -124,7 +115,7 @@ TEST(State, ResetStateRestoresEveryDefaultAndKeepsWhatItMust) {
   EXPECT_EQ(r.prof.MAXT, 0.0);
   EXPECT_EQ(r.prof.GESZ, 0.0);
   EXPECT_EQ(r.oxy.CNS, 0.0);
-  EXPECT_EQ(r.oxy.PRT_N, -1.0);
+  EXPECT_EQ(r.oxy.PRT_N, 0.0);  // -1, then counted by the separator row
   EXPECT_EQ(r.flags.PROTMODE, 'X');
   EXPECT_TRUE(r.flags.CMD == " ");
   // kept

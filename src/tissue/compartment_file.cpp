@@ -1,0 +1,8 @@
+#include "shell/commands.hpp"
+
+namespace vuno {
+
+// Not built yet: reached from its keyword, returns at once.
+void COMPARTMENT_FILE(Vuno&) {}
+
+}  // namespace vuno

@@ -1,0 +1,144 @@
+// The tissue formulas, against values worked out by hand from their
+// definitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/session.hpp"
+#include "tissue/formulas.hpp"
+
+using namespace vuno;
+
+namespace {
+
+ENVIRONMENT default_env() {
+  ENVIRONMENT e;
+  e.LUFTDRUCK = 1.013;
+  e.WASSERDICHTE = 998.403;
+  e.BESCHL = 9.80665;
+  return e;
+}
+
+TEST(Formulas, AmbientAndInspiredPressures) {
+  const ENVIRONMENT env = default_env();
+  EXPECT_NEAR(DENSITY_FACTOR(env), 0.0979098877995, 1e-16);
+  EXPECT_EQ(AMBIENT_PRESSURE(env, 0), 1.013);
+  EXPECT_NEAR(AMBIENT_PRESSURE(env, 30), 3.950296633985, 1e-15);
+  // 31.9 m: 31.9 * 0.0979098877995 + 1.013
+  EXPECT_NEAR(AMBIENT_PRESSURE_CORRECTED(env, 30), 4.13632542080405, 1e-14);
+  EXPECT_EQ(LOADING_PRESSURE(env, 'N', 30), AMBIENT_PRESSURE(env, 30));
+  EXPECT_EQ(LOADING_PRESSURE(env, 'Y', 30), AMBIENT_PRESSURE_CORRECTED(env, 30));
+  // (3.950296633985 - 0.063) * 0.7902
+  EXPECT_NEAR(ALVEOLAR_PRESSURE(AMBIENT_PRESSURE(env, 30), 0.7902, 1.0), 3.071741800174947, 1e-15);
+  // (1.013 - 0.063) * 0.7902 = 0.75069, correctly rounded from the binary128 product
+  EXPECT_EQ(ALVEOLAR_PRESSURE(1.013, 0.7902, 1.0), 0.75069);
+  // RQ 0.8 adds 0.053 * 0.25 = 0.01325 before the product
+  EXPECT_NEAR(ALVEOLAR_PRESSURE(1.013, 1.0, 0.8), 0.96325, 1e-15);
+  EXPECT_EQ(ALVEOLAR_PRESSURE(5.0, 0.0, 1.0), 0.0);
+  EXPECT_NEAR(ASCENT_PRESSURE_RATE(env, 9.0, 0.7902), -(9.0 * 0.0979098877995 * 0.7902), 1e-15);
+}
+
+TEST(Formulas, HaldaneAndSchreinerUpdates) {
+  const double k = RATE_CONSTANT(4.0);
+  // One half-time halves the difference to the inspired pressure.
+  EXPECT_NEAR(HALDANE_UPDATE(0.8, 3.0, k, 4.0), 1.9, 1e-15);
+  EXPECT_NEAR(HALDANE_UPDATE(0.8, 3.0, k, 0.0), 0.8, 1e-15);
+  EXPECT_EQ(SCHREINER_UPDATE(2.5, 3.0, -0.5, k, 0.0), 2.5);
+  // With R = 0 the Schreiner form is the Haldane form.
+  EXPECT_NEAR(SCHREINER_UPDATE(0.8, 3.0, 0.0, k, 4.0), 1.9, 1e-15);
+  // Linear change: P(t) = pi0 + R (t - 1/k (1 - e^-kt)) + (P - pi0) e^-kt
+  const double e = std::exp(-k * 3.0);
+  EXPECT_NEAR(SCHREINER_UPDATE(3.0, 3.0, -0.6, k, 3.0), 3.0 - 0.6 * (3.0 - (1 - e) / k), 1e-15);
+  // A negative time runs through the same expression.
+  EXPECT_TRUE(std::isfinite(SCHREINER_UPDATE(3.0, 3.0, -0.6, k, -1.0)));
+}
+
+TEST(Formulas, WeightedCoefficientsToleranceAndCeiling) {
+  test::Program p({"x"});
+  p.start();
+  const MODEL_COEFFICIENTS& c = p.v.r.coef;
+  const Weighted n2 = WEIGHTED_COEFFICIENTS(c, 1, 0.8, 0.0);
+  EXPECT_EQ(n2.a, 1.2599);
+  EXPECT_EQ(n2.b, 0.505);
+  const Weighted none = WEIGHTED_COEFFICIENTS(c, 3, 0.0, 0.0);  // no tension at all: the N2 values
+  EXPECT_EQ(none.a, c.A_N2[3]);
+  EXPECT_EQ(none.k, c.K_N2[3]);
+  const Weighted half = WEIGHTED_COEFFICIENTS(c, 1, 1.0, 1.0);
+  EXPECT_NEAR(half.a, (1.2599 + 1.7424) / 2, 1e-15);
+  EXPECT_NEAR(TOLERATED_PRESSURE(2.0, 1.2599, 0.505), (2.0 - 1.2599) * 0.505, 1e-16);
+  EXPECT_NEAR(TOLERATED_TENSION(1.013, 1.2599, 0.505), 1.013 / 0.505 + 1.2599, 1e-15);
+  const ENVIRONMENT env = default_env();
+  EXPECT_NEAR(CEILING_DEPTH(env, 1.013 + 0.0979098877995 * 6), 6.0, 1e-12);
+  EXPECT_LT(CEILING_DEPTH(env, 0.9), 0.0);  // clamped by the callers
+  Comp ceil{};
+  EXPECT_EQ(MAX_CEILING(ceil), 0.0);
+  ceil[5] = 3.5;
+  ceil[9] = 7.25;
+  EXPECT_EQ(MAX_CEILING(ceil), 7.25);
+}
+
+TEST(Formulas, SettlingACompartmentClampsCeilingAndTolerance) {
+  test::Program p({"x"});
+  p.start();
+  Records& r = p.v.r;
+  r.tissue.PN2[1] = 0.5;
+  r.tissue.PHE[1] = 0.0;
+  SETTLE_COMPARTMENT(r, 1);
+  EXPECT_EQ(r.tissue.PSUM[1], 0.5);
+  EXPECT_EQ(r.tissue.PUTOL[1], 0.0);  // (0.5 - 1.2599) * 0.505 < 0
+  EXPECT_EQ(r.tissue.CEIL[1], 0.0);
+  EXPECT_EQ(r.mix.A_MIX[1], 1.2599);
+  r.tissue.PN2[2] = 3.0;
+  SETTLE_COMPARTMENT(r, 2);
+  EXPECT_NEAR(r.tissue.PUTOL[2], (3.0 + r.tissue.PHE[2] - 1.0) * 0.6514, 1e-6);
+  EXPECT_GT(r.tissue.CEIL[2], 0.0);
+}
+
+TEST(Formulas, StopAndNoDecompressionTimes) {
+  const double k = RATE_CONSTANT(8.0);
+  // Halving the distance to pi takes one half-time.
+  EXPECT_NEAR(STOP_TIME(3.0, 2.0, 1.0, k), 8.0, 1e-12);
+
+  test::Program p({"x"});
+  p.start();
+  Records& r = p.v.r;
+  const NdlResult surface = NDL_TIME(r, AMBIENT_PRESSURE(r.env, 0));
+  EXPECT_EQ(surface.n, 999.99);  // no compartment ever reaches its surface limit
+  EXPECT_EQ(surface.compartment, 0);
+  const NdlResult at30 = NDL_TIME(r, AMBIENT_PRESSURE(r.env, 30));
+  EXPECT_EQ(at30.compartment, 2);
+  EXPECT_NEAR(at30.n, 17.09, 0.005);
+  EXPECT_NEAR(NDL_TIME(r, AMBIENT_PRESSURE(r.env, 20)).n, 48.07, 0.005);
+  EXPECT_EQ(NDL_TIME(r, AMBIENT_PRESSURE(r.env, 12)).compartment, 7);
+  // A compartment already above its surface limit has no time left.
+  r.tissue.PN2[3] = 5.0;
+  const NdlResult over = NDL_TIME(r, AMBIENT_PRESSURE(r.env, 30));
+  EXPECT_EQ(over.n, 0.0);
+  EXPECT_EQ(over.compartment, 3);
+}
+
+TEST(Formulas, HalfTimesAndHoursMinutes) {
+  EXPECT_TRUE(HALF_TIME(RATE_CONSTANT(4.0)) > 3.9999999Q);
+  EXPECT_EQ(format_f(HALF_TIME(RATE_CONSTANT(54.3)), 6, 2), " 54.30");
+  const HoursMinutes a = HOURS_MINUTES(75);
+  EXPECT_EQ(a.hours, 1);
+  EXPECT_TRUE(a.minutes == 15.0Q);
+  Layout l;
+  put_hours_minutes(l, 999.99);
+  EXPECT_EQ(l.text(), "  16:40.0(Std:Min)");
+  Layout z;
+  put_hours_minutes(z, 0);
+  EXPECT_EQ(z.text(), "   0: 0.0(Std:Min)");
+  Layout n;
+  put_hours_minutes(n, -65);
+  EXPECT_EQ(n.text(), "  -1:-5.0(Std:Min)");
+  Layout wide_minutes;
+  put_hours_minutes(wide_minutes, -75);  // -15.0 does not fit F4.1
+  EXPECT_EQ(wide_minutes.text(), "  -1:****(Std:Min)");
+  Layout huge;
+  put_hours_minutes(huge, 1e30);
+  EXPECT_EQ(huge.text().substr(0, 5), "****:");
+  EXPECT_TRUE(ATA_10M(30) == 4.0Q);
+}
+
+}  // namespace
