@@ -1,6 +1,8 @@
 // "O": at the surface, per compartment the time until its tension has
 // fallen to 0.8 bar and the time until it tolerates a 0.58 bar cabin,
 // breathing the current gas. Changes no tension.
+#include "tissue/desaturation.hpp"
+
 #include "platform/quad.hpp"
 #include "shell/commands.hpp"
 #include "tissue/formulas.hpp"
@@ -15,11 +17,6 @@ constexpr double CABIN_PRESSURE = 0.58;     // bar
 // towards the target at the surface.
 constexpr double NOT_APPLICABLE = 99.99;
 
-struct ShownTime {
-  double value;
-  const char* unit;
-};
-
 // Time for the tension P0 (above pi) to fall to target; a target at or
 // below the inspired pressure is never reached.
 double off_gassing_time(double P0, double target, double pi, double k) {
@@ -27,14 +24,13 @@ double off_gassing_time(double P0, double target, double pi, double k) {
   return STOP_TIME(P0, target, pi, k);
 }
 
-// Up to 120 min in minutes, above in hours; a target already reached is 0.
-ShownTime shown(double t) {
+}  // namespace
+
+ShownTime shown_time(double t) {
   if (wide(t) <= 0.0Q) return {0.0, " -- "};
   if (wide(t) > 120.0Q) return {narrow(wide(t) / 60.0Q), "  h."};
   return {t, "min."};
 }
-
-}  // namespace
 
 void DESATURATION_TIME_TO_FLY(Vuno& v) {
   Console& con = v.con();
@@ -58,8 +54,8 @@ void DESATURATION_TIME_TO_FLY(Vuno& v) {
       const double Ptol = TOLERATED_TENSION(CABIN_PRESSURE, w.a, w.b);
       tf = off_gassing_time(P0, Ptol, pi, w.k);
     }
-    const ShownTime d = shown(td);
-    const ShownTime f = shown(tf);
+    const ShownTime d = shown_time(td);
+    const ShownTime f = shown_time(tf);
     con.line(Layout()
                  .t(" I:")
                  .i(i, 2)
