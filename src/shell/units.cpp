@@ -1,10 +1,25 @@
 // "LAT", "BP" and the unit converter "UMR".
 #include "shell/units.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/dialogs.hpp"
 #include "shell/commands.hpp"
 
 namespace vuno {
+
+namespace {
+
+// The product of a typed value and a factor; a product beyond binary64 is
+// held at the largest finite value of its sign, which no field can show.
+double convert(double value, double factor) {
+  const double p = value * factor;
+  if (std::isfinite(p)) return p;
+  return std::copysign(std::numeric_limits<double>::max(), p);
+}
+
+}  // namespace
 
 void LATENCY_TOGGLE(Vuno& v) {
   DECO_SETTINGS& deco = v.r.deco;
@@ -30,16 +45,16 @@ void BALL_PARK_VALUES(Vuno& v) {
 
 void UNIT_CONVERSION_TABLE(Vuno& v) {
   using U = UNIT_FACTORS;
-  const auto row = [](const char* text, double factor) {
-    return Layout().nl().t(" ").t(text).f(factor, 10, 6);
+  struct Row {
+    const char* text;
+    double factor;
   };
+  const Row rows[] = {{"  M   m ==> feet  ", U::M_TO_FEET}, {"  T   feet ==> m  ", U::FEET_TO_M},
+                      {"  B   bar ==> atm ", U::BAR_TO_ATM}, {"  B   bar ==> fsw ", U::BAR_TO_FSW},
+                      {"  A   atm ==> bar ", U::ATM_TO_BAR}, {"  A   atm ==> fsw ", U::ATM_TO_FSW},
+                      {"  F   fsw ==> bar ", U::FSW_TO_BAR}, {"  F   fsw ==> atm ", U::FSW_TO_ATM}};
   Layout table = Layout().t(" ").t("UNIT  Umrechnungen von => nach:").nl().x(20).t("(* Faktor)").nl();
-  for (const Layout& l : {row("  M   m ==> feet  ", U::M_TO_FEET), row("  T   feet ==> m  ", U::FEET_TO_M),
-                          row("  B   bar ==> atm ", U::BAR_TO_ATM), row("  B   bar ==> fsw ", U::BAR_TO_FSW),
-                          row("  A   atm ==> bar ", U::ATM_TO_BAR), row("  A   atm ==> fsw ", U::ATM_TO_FSW),
-                          row("  F   fsw ==> bar ", U::FSW_TO_BAR), row("  F   fsw ==> atm ", U::FSW_TO_ATM)}) {
-    table.t(l.text());
-  }
+  for (const Row& row : rows) table.nl().t(" ").t(row.text).f(row.factor, 10, 6);
   v.con().line(table.nl());
 }
 
@@ -68,19 +83,19 @@ void UNIT_CONVERSION(Vuno& v) {
     Layout l = Layout().t(" ").f(value, 10, 6);
     switch (unit) {
       case 'M': case 'm':
-        l.t(" [m] = ").f(value * U::M_TO_FEET, 10, 6).t("  [feet]");
+        l.t(" [m] = ").f(convert(value, U::M_TO_FEET), 10, 6).t("  [feet]");
         break;
       case 'T': case 't':
-        l.t(" [feet] = ").f(value * U::FEET_TO_M, 10, 6).t("  [m]");
+        l.t(" [feet] = ").f(convert(value, U::FEET_TO_M), 10, 6).t("  [m]");
         break;
       case 'B': case 'b':
-        l.t(" [bar] = ").f(value * U::BAR_TO_ATM, 10, 6).t("  [atm] ").f(value * U::BAR_TO_FSW, 10, 6).t(" [fsw], gauge");
+        l.t(" [bar] = ").f(convert(value, U::BAR_TO_ATM), 10, 6).t("  [atm] ").f(convert(value, U::BAR_TO_FSW), 10, 6).t(" [fsw], gauge");
         break;
       case 'A': case 'a':
-        l.t(" [atm] = ").f(value * U::ATM_TO_BAR, 10, 6).t("  [bar] ").f(value * U::ATM_TO_FSW, 10, 6).t(" [fsw], gauge");
+        l.t(" [atm] = ").f(convert(value, U::ATM_TO_BAR), 10, 6).t("  [bar] ").f(convert(value, U::ATM_TO_FSW), 10, 6).t(" [fsw], gauge");
         break;
       default:  // 'F', 'f'
-        l.t(" [fsw], gauge = ").f(value * U::FSW_TO_BAR, 10, 6).t("  [bar] ").f(value * U::FSW_TO_ATM, 10, 6).t(" [atm]");
+        l.t(" [fsw], gauge = ").f(convert(value, U::FSW_TO_BAR), 10, 6).t("  [bar] ").f(convert(value, U::FSW_TO_ATM), 10, 6).t(" [atm]");
         break;
     }
     con.line(l);
