@@ -351,7 +351,8 @@ TEST(StateFile, ReadOfANameWithoutFileCreatesItEmptyAndAsksAgain) {
             "  Filename = ?neu\n neu              3\n  WRITE = W, READ = R ?r\n"
             "  Filename = ?leer\n leer             4\n  WRITE = W, READ = R ?R\n"
             "  Filename = ?neu\n neu              3\n  WRITE = W, READ = R ?W\n");
-  EXPECT_EQ(std::count(test::read_file(run.prot("neu     .TXT")).begin(), test::read_file(run.prot("neu     .TXT")).end(), '\n'), 23);
+  const std::string written = test::read_file(run.prot("neu     .TXT"));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 23);
   EXPECT_EQ(run.v.r.env.LUFTDRUCK, 1.013);
 }
 
