@@ -17,11 +17,12 @@ namespace {
 
 struct FileRun : test::Program {
   explicit FileRun(std::vector<std::string> answers, bool folders = true)
-      : test::Program(with_comment(std::move(answers)), folders) {
+      : test::Program(with_comment(std::move(answers), folders), folders) {
     start();
   }
-  static std::vector<std::string> with_comment(std::vector<std::string> a) {
-    a.insert(a.begin(), "Test");
+  // The start asks for the protocol comment only when the protocol opens.
+  static std::vector<std::string> with_comment(std::vector<std::string> a, bool folders) {
+    if (folders) a.insert(a.begin(), "Test");
     return a;
   }
   fs::path prot(const std::string& name) const { return root.path() / "PROT" / name; }
