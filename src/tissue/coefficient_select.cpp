@@ -1,5 +1,6 @@
 #include "tissue/coefficient_select.hpp"
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -147,8 +148,8 @@ struct FileRecord {
 // before anything is taken over. A file that cannot be opened is named on
 // standard error; a file that is too short, holds a field that does not
 // convert, or a half-time or b-value that is not positive (the rate constant
-// and the tolerated tension divide by them) is named on the screen with its
-// line and fault. Either way nothing is returned.
+// and the tolerated tension divide by them), or a half-time so small that its
+// rate constant overflows, is named on the screen with its line and fault. Either way nothing is returned.
 std::optional<OneBased<FileRecord>> read_coefficient_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
   const auto lines = read_text_lines(path);
@@ -184,6 +185,7 @@ std::optional<OneBased<FileRecord>> read_coefficient_file(Vuno& v, const std::st
     (void)r.a(2);
     if (!r.f(3, 1, rec.GFLO)) return fault(line, "GFLO (Spalten 36-38) nicht lesbar");
     if (!(rec.TAU > 0)) return fault(line, "Halbwertszeit nicht positiv");
+    if (!std::isfinite(RATE_CONSTANT(rec.TAU))) return fault(line, "Halbwertszeit zu klein");
     if (!(rec.B > 0)) return fault(line, "b nicht positiv");
   }
   return records;

@@ -210,6 +210,8 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
        " Datei F10.TXT, Zeile 5: Halbwertszeit nicht positiv - Koeffizienten nicht geaendert!"},
       {"negative half-time", zhl16c_file("   0.8  0.8", 5, "  4: -18.50  0.7562  0.7825   0.8  0.8"),
        " Datei F10.TXT, Zeile 5: Halbwertszeit nicht positiv - Koeffizienten nicht geaendert!"},
+      {"half-time whose rate constant overflows", zhl16c_file("   0.8  0.8", 5, "  4: 1e-320  0.7562  0.7825   0.8  0.8"),
+       " Datei F10.TXT, Zeile 5: Halbwertszeit zu klein - Koeffizienten nicht geaendert!"},
       {"b of 0", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  0.0000   0.8  0.8"),
        " Datei F10.TXT, Zeile 9: b nicht positiv - Koeffizienten nicht geaendert!"},
       {"negative b", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  -0.891   0.8  0.8"),

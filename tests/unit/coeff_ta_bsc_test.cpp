@@ -108,6 +108,21 @@ TEST(TemperatureAdaptation, RateConstantsAndClr) {
   EXPECT_EQ(r.coef.K_N2[6], 0.018097837612531212);  // ln 2 / 38.3
 }
 
+TEST(TemperatureAdaptation, ClrReturnsToTheLastChosenSet) {
+  Dive d({"12", "3"});
+  Records& r = d.v.r;
+  SELECT_N2_MATRIX(d.v);  // MT92
+  TEMPERATURE_ADAPTATION(d.v);
+  EXPECT_EQ(r.coef.TAU_N2[7], 90.0);
+  r.flags.CMD = "clr";
+  RESET_STATE(d.v);
+  for (int i = 1; i <= 16; ++i) {
+    EXPECT_EQ(r.coef.TAU_N2[i], N2_MT92().TAU[i]);
+    EXPECT_EQ(r.coef.K_N2[i], RATE_CONSTANT(N2_MT92().TAU[i]));
+    EXPECT_EQ(r.coef.TAU_HE[i], HE_ZHL16A().TAU[i]);
+  }
+}
+
 TEST(TemperatureAdaptation, ModeThreeRateConstants) {
   Dive d({"3"});
   TEMPERATURE_ADAPTATION(d.v);
