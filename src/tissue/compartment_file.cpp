@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -208,6 +209,15 @@ void to_records(const StateFile& s, Records& r) {
   if (s.GFHI != 1.0 || s.GFLO != 1.0) r.deco.GF_FLAG = 'S';
 }
 
+// The dive protocol is held open by this run, and a file that is connected
+// cannot be opened a second time: a state file of that name is refused as a
+// file that cannot be opened, so W can never overwrite the protocol.
+bool held_by_protocol(Vuno& v, const std::filesystem::path& path) {
+  if (v.protocol == nullptr) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(path, v.pf.root.prot("PROTOCOL.TXT"), ec);
+}
+
 // W: the 23 lines, replacing whatever the file held. False when the file
 // could not be written.
 bool write_state_file(Vuno& v, const std::string& name, const std::string& shown_path, const LocalDateTime& date) {
@@ -230,7 +240,7 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
   lines.push_back(COMPARTMENTS_HEADING);
   for (int k = 1; k <= NCOMP; ++k) lines.push_back(write_line(compartment_line(), s, k, overflow));
   const auto path = v.pf.root.prot(name);
-  if (!write_text_lines(path, lines)) {
+  if (held_by_protocol(v, path) || !write_text_lines(path, lines)) {
     v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden\n";
     return false;
   }
@@ -249,6 +259,10 @@ enum class ReadResult { TAKEN_OVER, ASK_AGAIN };
 // taken over.
 ReadResult read_state_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
+  if (held_by_protocol(v, path)) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
+    return ReadResult::ASK_AGAIN;
+  }
   {
     // A name that has no file yet gets an empty one, as the reading program
     // always did; it then asks for the name again.

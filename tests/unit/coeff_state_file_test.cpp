@@ -382,4 +382,17 @@ TEST(StateFile, WithoutThePROTFolderTheNameIsAskedAgain) {
   EXPECT_FALSE(fs::exists(run.root.path() / "PROT"));
 }
 
+TEST(StateFile, TheOpenProtocolIsNoStateFile) {
+  FileRun run({"PROTOCOL", "W", "PROTOCOL", "R", "x", "x"});
+  const std::string protocol = test::read_file(run.prot("PROTOCOL.TXT"));
+  const size_t from = run.con.screen().size();
+  COMPARTMENT_FILE(run.v);
+  EXPECT_EQ(run.screen_after(from),
+            "  Filename = ?PROTOCOL\n PROTOCOL         8\n  WRITE = W, READ = R ?W\n"
+            "  Filename = ?PROTOCOL\n PROTOCOL         8\n  WRITE = W, READ = R ?R\n"
+            "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n");
+  EXPECT_EQ(test::read_file(run.prot("PROTOCOL.TXT")), protocol);
+  EXPECT_NE(run.err.str().find("PROTOCOL.TXT"), std::string::npos);
+}
+
 }  // namespace
