@@ -264,8 +264,8 @@ ReadResult read_state_file(Vuno& v, const std::string& name) {
     return ReadResult::ASK_AGAIN;
   }
   {
-    // A name that has no file yet gets an empty one, as the reading program
-    // always did; it then asks for the name again.
+    // A name that has no file yet gets an empty one (the file is opened as
+    // for writing, without replacing anything); the name is then asked again.
     std::ofstream touch(path, std::ios::app);
   }
   const auto lines = read_text_lines(path);
