@@ -1,8 +1,345 @@
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/fields.hpp"
+#include "platform/files.hpp"
+#include "platform/quad.hpp"
 #include "shell/commands.hpp"
 
 namespace vuno {
 
-// Not built yet: reached from its keyword, returns at once.
-void COMPARTMENT_FILE(Vuno&) {}
+namespace {
+
+// Everything a compartment state file holds, in the records' units.
+struct StateFile {
+  double LUFTDRUCK = 0, AMV = 0, RQ = 0, FO2 = 0, FHE = 0, AR = 0, VO2 = 0;
+  double CNS = 0, OTU = 0, K_CNS_OT = 0, K_P_OT = 0, PRT = 0;
+  double ESOT = 0;
+  std::string N2_MATRIX, HE_MATRIX;
+  std::string BUEHLMANN_ZUSCHLAG;
+  double GFHI = 0, GFLO = 0, LAST_STOP = 0, FIRST_STOP = 0;
+  double TIEFE = 0, ZEIT = 0, MAXT = 0, GESZ = 0;
+  Comp PN2, PHE, PSUM, CEIL, PUTOL;
+};
+
+// One item of a file line: a text (skipped by its length when read), a
+// number field Fw.d, a text field Aw, a per-compartment number field, or the
+// compartment number I2. The writer and the reader share these layouts, so
+// every value is read from exactly the columns it was written to.
+struct Item {
+  const char* text = nullptr;
+  int w = 0;
+  int d = 0;
+  double StateFile::*num = nullptr;
+  std::string StateFile::*txt = nullptr;
+  Comp StateFile::*comp = nullptr;
+  bool number = false;
+};
+
+Item T(const char* text) { return Item{text, 0, 0, nullptr, nullptr, nullptr, false}; }
+Item F(double StateFile::*num, int w, int d) { return Item{nullptr, w, d, num, nullptr, nullptr, false}; }
+Item A(std::string StateFile::*txt, int w) { return Item{nullptr, w, 0, nullptr, txt, nullptr, false}; }
+Item C(Comp StateFile::*comp, int w, int d) { return Item{nullptr, w, d, nullptr, nullptr, comp, false}; }
+Item N() { return Item{nullptr, 2, 0, nullptr, nullptr, nullptr, true}; }
+
+using Line = std::vector<Item>;
+
+// Lines 2 to 6.
+const std::vector<Line>& header_lines() {
+  using S = StateFile;
+  static const std::vector<Line> lines = {
+      {T(" "), T("Luftdruck: "), F(&S::LUFTDRUCK, 5, 3), T(" "), T("AMV: "), F(&S::AMV, 4, 1), T(" "), T("RQ: "),
+       F(&S::RQ, 5, 3), T(" "), T("O2: "), F(&S::FO2, 5, 3), T(" "), T("He: "), F(&S::FHE, 4, 3), T(" "), T(" "),
+       T(" AR: "), F(&S::AR, 6, 2), T(" VO2: "), F(&S::VO2, 4, 2)},
+      {T(" "), T("CNS: "), F(&S::CNS, 7, 1), T(" "), T("OTU: "), F(&S::OTU, 7, 1), T(" K CNS-OT: "),
+       F(&S::K_CNS_OT, 8, 0), T(" K P-OT: "), F(&S::K_P_OT, 7, 0), T("  PRT: "), F(&S::PRT, 5, 1)},
+      {T(" "), T("ESOT: "), F(&S::ESOT, 6, 1), T(" "), T("N2 Matrix: "), A(&S::N2_MATRIX, 10), T(" "),
+       T("HE Matrix: "), A(&S::HE_MATRIX, 10)},
+      {T(" "), T("Korrektur: "), A(&S::BUEHLMANN_ZUSCHLAG, 1), T(" GFHI= "), F(&S::GFHI, 6, 2), T(" GFLO= "),
+       F(&S::GFLO, 6, 2), T(" LAST STOP= "), F(&S::LAST_STOP, 4, 1), T(" m"), T(" First Stop = "),
+       F(&S::FIRST_STOP, 4, 1), T(" m")},
+      {T(" "), T("Tiefe: "), F(&S::TIEFE, 6, 2), T("    Zeit: "), F(&S::ZEIT, 8, 1), T(" max. Tiefe= "),
+       F(&S::MAXT, 6, 2), T(" ges. Tauchzeit= "), F(&S::GESZ, 8, 1)},
+  };
+  return lines;
+}
+
+const char* const COMPARTMENTS_HEADING = "   berechnete Kompartimentwerte:";
+
+// Lines 8 to 23, one per compartment.
+const Line& compartment_line() {
+  using S = StateFile;
+  static const Line line = {T(" "), T(" Nr.: "), N(), C(&S::PN2, 7, 4), T(" P N2"), C(&S::PHE, 7, 4),
+                            T(" P He"), T(" Sum.= "), C(&S::PSUM, 7, 4), T(" Ceil. m= "), C(&S::CEIL, 5, 2),
+                            T(" Putol: "), C(&S::PUTOL, 6, 3)};
+  return line;
+}
+
+constexpr int FILE_LINES = 23;
+
+// Writes one line; `overflow` is set when a number did not fit its field.
+std::string write_line(const Line& items, const StateFile& s, int k, bool& overflow) {
+  Layout l;
+  const auto number = [&](double value, int w, int d) {
+    const std::string field = format_f(value, w, d);
+    if (field.find_first_not_of('*') == std::string::npos) overflow = true;
+    l.t(field);
+  };
+  for (const Item& it : items) {
+    if (it.text != nullptr) {
+      l.t(it.text);
+    } else if (it.num != nullptr) {
+      number(s.*it.num, it.w, it.d);
+    } else if (it.txt != nullptr) {
+      l.a(s.*it.txt, it.w);
+    } else if (it.comp != nullptr) {
+      number((s.*it.comp)[k], it.w, it.d);
+    } else {
+      l.i(k, 2);
+    }
+  }
+  return l.text();
+}
+
+// Reads one line into `s`; on a field that does not convert, the columns of
+// that field.
+struct BadField {
+  int first;
+  int last;
+};
+std::optional<BadField> read_line(const Line& items, const std::string& text, StateFile& s, int k) {
+  FieldReader r(text);
+  int column = 1;
+  for (const Item& it : items) {
+    const int w = it.text != nullptr ? static_cast<int>(std::strlen(it.text)) : it.w;
+    bool ok = true;
+    if (it.text != nullptr) {
+      (void)r.a(w);
+    } else if (it.num != nullptr) {
+      ok = r.f(it.w, it.d, s.*it.num);
+    } else if (it.txt != nullptr) {
+      s.*it.txt = r.a(it.w);
+    } else if (it.comp != nullptr) {
+      ok = r.f(it.w, it.d, (s.*it.comp)[k]);
+    } else {
+      int number = 0;  // the compartment number is read and not used
+      ok = r.i(2, number);
+    }
+    if (!ok) return BadField{column, column + w - 1};
+    column += w;
+  }
+  return std::nullopt;
+}
+
+StateFile from_records(const Records& r) {
+  StateFile s;
+  s.LUFTDRUCK = r.env.LUFTDRUCK;
+  s.AMV = r.resp.AMV;
+  s.RQ = r.resp.RQ;
+  s.FO2 = r.gas.FO2;
+  s.FHE = r.gas.FHE;
+  s.AR = r.deco.AR;
+  s.VO2 = r.resp.VO2;
+  s.CNS = r.oxy.CNS;
+  s.OTU = r.oxy.OTU;
+  s.K_CNS_OT = r.oxy.K_CNS_OT;
+  s.K_P_OT = r.oxy.K_P_OT;
+  s.PRT = r.oxy.PRT;
+  s.ESOT = r.oxy.ESOT;
+  s.N2_MATRIX = r.coef.N2_MATRIX.str();
+  s.HE_MATRIX = r.coef.HE_MATRIX.str();
+  s.BUEHLMANN_ZUSCHLAG = std::string(1, r.deco.BUEHLMANN_ZUSCHLAG);
+  s.GFHI = r.deco.GFHI;
+  s.GFLO = r.deco.GFLO;
+  s.LAST_STOP = r.deco.LAST_STOP;
+  s.FIRST_STOP = r.prof.FIRST_STOP;
+  s.TIEFE = r.prof.TIEFE;
+  s.ZEIT = r.prof.ZEIT;
+  s.MAXT = r.prof.MAXT;
+  s.GESZ = r.prof.GESZ;
+  s.PN2 = r.tissue.PN2;
+  s.PHE = r.tissue.PHE;
+  s.PSUM = r.tissue.PSUM;
+  s.CEIL = r.tissue.CEIL;
+  s.PUTOL = r.tissue.PUTOL;
+  return s;
+}
+
+// Takes a file that read whole over into the records. What the file does not
+// hold stays: the roots of the K values, the PrT sums, O2HWZ, T_ASC_START,
+// the water, LATENCY and NUMLOES, the mixed coefficients, the scratch values,
+// the per-compartment gradient factors and the coefficient tables, whose set
+// names alone are taken over as text.
+void to_records(const StateFile& s, Records& r) {
+  r.env.LUFTDRUCK = s.LUFTDRUCK;
+  r.resp.AMV = s.AMV;
+  r.resp.RQ = s.RQ;
+  r.gas.FO2 = s.FO2;
+  r.gas.FHE = s.FHE;
+  r.deco.AR = s.AR;
+  r.resp.VO2 = s.VO2;
+  r.oxy.CNS = s.CNS;
+  r.oxy.OTU = s.OTU;
+  r.oxy.K_CNS_OT = s.K_CNS_OT;
+  r.oxy.K_P_OT = s.K_P_OT;
+  r.oxy.PRT = s.PRT;
+  r.gas.FN2 = narrow((1.0Q - wide(s.FHE)) - wide(s.FO2));
+  r.oxy.ESOT = s.ESOT;
+  r.coef.N2_MATRIX = s.N2_MATRIX;
+  r.coef.HE_MATRIX = s.HE_MATRIX;
+  r.deco.BUEHLMANN_ZUSCHLAG = s.BUEHLMANN_ZUSCHLAG[0];
+  r.deco.GFHI = s.GFHI;
+  r.deco.GFLO = s.GFLO;
+  r.deco.LAST_STOP = s.LAST_STOP;
+  r.prof.FIRST_STOP = s.FIRST_STOP;
+  r.prof.TIEFE = s.TIEFE;
+  r.prof.ZEIT = s.ZEIT;
+  r.prof.MAXT = s.MAXT;
+  r.prof.GESZ = s.GESZ;
+  r.tissue.PN2 = s.PN2;
+  r.tissue.PHE = s.PHE;
+  r.tissue.PSUM = s.PSUM;
+  r.tissue.CEIL = s.CEIL;
+  r.tissue.PUTOL = s.PUTOL;
+  if (s.GFHI != 1.0 || s.GFLO != 1.0) r.deco.GF_FLAG = 'S';
+}
+
+// The dive protocol is held open by this run, and a file that is connected
+// cannot be opened a second time: a state file of that name is refused as a
+// file that cannot be opened, so W can never overwrite the protocol.
+bool held_by_protocol(Vuno& v, const std::filesystem::path& path) {
+  if (v.protocol == nullptr) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(path, v.pf.root.prot("PROTOCOL.TXT"), ec);
+}
+
+// W: the 23 lines, replacing whatever the file held. False when the file
+// could not be written.
+bool write_state_file(Vuno& v, const std::string& name, const std::string& shown_path, const LocalDateTime& date) {
+  const StateFile s = from_records(v.r);
+  bool overflow = false;
+  std::vector<std::string> lines;
+  lines.push_back(Layout()
+                      .t(" ")
+                      .t("*")
+                      .i(date.day, 2)
+                      .t(".")
+                      .i(date.month, 2)
+                      .t(".")
+                      .i(date.year, 4)
+                      .t("* 3_10  *")
+                      .a(shown_path, 25)
+                      .t("***")
+                      .text());
+  for (const Line& l : header_lines()) lines.push_back(write_line(l, s, 0, overflow));
+  lines.push_back(COMPARTMENTS_HEADING);
+  for (int k = 1; k <= NCOMP; ++k) lines.push_back(write_line(compartment_line(), s, k, overflow));
+  const auto path = v.pf.root.prot(name);
+  if (held_by_protocol(v, path) || !write_text_lines(path, lines)) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden\n";
+    return false;
+  }
+  if (overflow) {
+    v.con().line(Layout()
+                     .t(" Achtung: ein Wert passte nicht in sein Feld (****) - die Datei ")
+                     .t(name)
+                     .t(" ist so nicht wieder lesbar!"));
+  }
+  return true;
+}
+
+enum class ReadResult { TAKEN_OVER, ASK_AGAIN };
+
+// R: the whole file into a temporary first; only a file that reads whole is
+// taken over.
+ReadResult read_state_file(Vuno& v, const std::string& name) {
+  const auto path = v.pf.root.prot(name);
+  if (held_by_protocol(v, path)) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
+    return ReadResult::ASK_AGAIN;
+  }
+  {
+    // A name that has no file yet gets an empty one (the file is opened as
+    // for writing, without replacing anything); the name is then asked again.
+    std::ofstream touch(path, std::ios::app);
+  }
+  const auto lines = read_text_lines(path);
+  if (!lines) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
+    return ReadResult::ASK_AGAIN;
+  }
+  if (lines->empty()) return ReadResult::ASK_AGAIN;
+
+  const auto fault = [&](const std::string& what) {
+    v.con().line(Layout().t(" Datei ").t(name).t(what).t(" - nichts uebernommen!"));
+    return ReadResult::ASK_AGAIN;
+  };
+  if (lines->size() < static_cast<size_t>(FILE_LINES)) {
+    return fault(": nach Zeile " + std::to_string(lines->size()) + " zu Ende, " + std::to_string(FILE_LINES) +
+                 " Zeilen noetig");
+  }
+  const auto bad = [&](int line, const BadField& b) {
+    return fault(", Zeile " + std::to_string(line) + ", Spalten " + std::to_string(b.first) + "-" +
+                 std::to_string(b.last) + ": kein lesbarer Wert");
+  };
+  StateFile s;
+  int line = 2;
+  for (const Line& l : header_lines()) {
+    if (const auto b = read_line(l, (*lines)[static_cast<size_t>(line - 1)], s, 0)) return bad(line, *b);
+    ++line;
+  }
+  line = 8;
+  for (int k = 1; k <= NCOMP; ++k, ++line) {
+    if (const auto b = read_line(compartment_line(), (*lines)[static_cast<size_t>(line - 1)], s, k)) {
+      return bad(line, *b);
+    }
+  }
+  // Later commands divide by these.
+  if (!(s.LUFTDRUCK > 0)) return fault(", Zeile 2: Luftdruck nicht positiv");
+  if (!(s.RQ > 0)) return fault(", Zeile 2: RQ nicht positiv");
+  if (!(s.AR > 0)) return fault(", Zeile 2: AR nicht positiv");
+  to_records(s, v.r);
+  return ReadResult::TAKEN_OVER;
+}
+
+}  // namespace
+
+// "F": saves the dive (settings, gas, oxygen exposure, profile and the 16
+// compartments) to a file named by the user in the PROT folder, or reads
+// such a file back.
+void COMPARTMENT_FILE(Vuno& v) {
+  Console& con = v.con();
+  const LocalDateTime date = v.pf.clock.now();
+  for (;;) {
+    con.prompt(Layout().t(" ").t(" Filename = ?"));
+    const std::string typed = con.read_line();
+    if (typed.empty()) continue;
+    const size_t L = typed.size();
+    std::string NAME = L > 8 ? typed.substr(L - 8) : typed;
+    NAME.resize(8, ' ');
+    if (!is_plain_file_name(NAME)) {
+      con.line(Layout().t(" ").t(" Nur ein Dateiname im Ordner PROT, ohne / \\ und Steuerzeichen!"));
+      continue;
+    }
+    con.line(Layout().t(" ").a(NAME, 8).t("     ").i(static_cast<std::int64_t>(L), 5));
+    const std::string file_name = NAME + ".TXT";
+    const std::string shown_path = "C:\\VUNO\\PROT\\" + file_name;
+
+    con.prompt(Layout().t(" ").t(" WRITE = W, READ = R ?"));
+    const std::string answer = FieldReader(con.read_line()).a(1);
+    if (answer == "W" || answer == "w") {
+      if (write_state_file(v, file_name, shown_path, date)) return;
+    } else if (answer == "R" || answer == "r") {
+      if (read_state_file(v, file_name) == ReadResult::TAKEN_OVER) return;
+    } else {
+      return;
+    }
+  }
+}
 
 }  // namespace vuno
