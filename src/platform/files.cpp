@@ -48,6 +48,8 @@ bool AppendFile::write_line(const std::string& line) {
 }
 
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;  // a folder is no text file
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream all;

@@ -150,12 +150,17 @@ struct FileRecord {
 // convert, or a half-time or b-value that is not positive (the rate constant
 // and the tolerated tension divide by them), or a half-time so small that its
 // rate constant overflows, is named on the screen with its line and fault. Either way nothing is returned.
-std::optional<OneBased<FileRecord>> read_coefficient_file(Vuno& v, const std::string& name) {
+struct FileRead {
+  bool opened = false;
+  std::optional<OneBased<FileRecord>> records;  // empty when the file cannot be taken over
+};
+
+FileRead read_coefficient_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
   const auto lines = read_text_lines(path);
   if (!lines) {
     v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden; die Koeffizienten bleiben unveraendert\n";
-    return std::nullopt;
+    return {};
   }
   const auto fault = [&](int line, const std::string& what) {
     v.con().line(Layout()
@@ -166,8 +171,9 @@ std::optional<OneBased<FileRecord>> read_coefficient_file(Vuno& v, const std::st
                      .t(": ")
                      .t(what)
                      .t(" - Koeffizienten nicht geaendert!"));
-    return std::nullopt;
+    return FileRead{true, std::nullopt};
   };
+  if (lines->empty()) return fault(1, "fehlt, die Datei ist leer");
   OneBased<FileRecord> records;
   for (int i = 1; i <= NCOMP; ++i) {
     const int line = i + 1;  // the title is line 1
@@ -187,8 +193,9 @@ std::optional<OneBased<FileRecord>> read_coefficient_file(Vuno& v, const std::st
     if (!(rec.TAU > 0)) return fault(line, "Halbwertszeit nicht positiv");
     if (!std::isfinite(RATE_CONSTANT(rec.TAU))) return fault(line, "Halbwertszeit zu klein");
     if (!(rec.B > 0)) return fault(line, "b nicht positiv");
+    if (!std::isfinite(1.0 / rec.B)) return fault(line, "b zu klein");
   }
-  return records;
+  return FileRead{true, records};
 }
 
 void SELECT_MATRIX(Vuno& v, const Gas& gas) {
@@ -214,7 +221,10 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
   REASK_INPUT(con, menu, gas.option_width, option, [&](int o) { return o >= 1 && o <= count; });
   const Option& chosen = gas.options[static_cast<size_t>(option - 1)];
 
-  // 5.-8. echo, set name, water density, end of the per-compartment mode
+  // 5.-8. echo, set name, water density, end of the per-compartment mode.
+  // What a broken coefficient file must not change is kept to be put back.
+  const Text<10> name_before = c.*gas.MATRIX;
+  const DECO_SETTINGS deco_before = r.deco;
   con.line(Layout().t("  Option: ").i(option, gas.option_width).t(gas.echo_tail));
   c.*gas.MATRIX = chosen.name;
   if (chosen.sea_water) r.env.WASSERDICHTE = 1025.0;
@@ -243,8 +253,17 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
       K[i] = RATE_CONSTANT(TAU[i]);
     }
   } else {
-    const auto records = read_coefficient_file(v, chosen.file);
-    if (!records) return;
+    const FileRead file = read_coefficient_file(v, chosen.file);
+    if (!file.records) {
+      // A file that cannot be opened keeps the new name and the reset; one
+      // that is broken changes nothing at all.
+      if (file.opened) {
+        c.*gas.MATRIX = name_before;
+        r.deco = deco_before;
+      }
+      return;
+    }
+    const auto& records = file.records;
     Comp& GFHI = c.*gas.GFHI;
     Comp& GFLO = c.*gas.GFLO;
     for (int i = 1; i <= NCOMP; ++i) {

@@ -209,11 +209,11 @@ void to_records(const StateFile& s, Records& r) {
   if (s.GFHI != 1.0 || s.GFLO != 1.0) r.deco.GF_FLAG = 'S';
 }
 
-// The dive protocol is held open by this run, and a file that is connected
-// cannot be opened a second time: a state file of that name is refused as a
-// file that cannot be opened, so W can never overwrite the protocol.
+// The dive protocol is held open by this run or by another one: a state
+// file of its name is refused as a file that cannot be opened, so W can
+// never overwrite a protocol and R never reads one.
 bool held_by_protocol(Vuno& v, const std::filesystem::path& path) {
-  if (v.protocol == nullptr) return false;
+  if (path.filename() == "PROTOCOL.TXT") return true;
   std::error_code ec;
   return std::filesystem::equivalent(path, v.pf.root.prot("PROTOCOL.TXT"), ec);
 }

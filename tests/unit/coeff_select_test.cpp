@@ -216,6 +216,8 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
        " Datei F10.TXT, Zeile 9: b nicht positiv - Koeffizienten nicht geaendert!"},
       {"negative b", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  -0.891   0.8  0.8"),
        " Datei F10.TXT, Zeile 9: b nicht positiv - Koeffizienten nicht geaendert!"},
+      {"b whose inverse overflows", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  1E-305   0.8  0.8"),
+       " Datei F10.TXT, Zeile 9: b zu klein - Koeffizienten nicht geaendert!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,10 +233,18 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
     const size_t from = run.con.screen().size();
     SELECT_N2_MATRIX(run.v);
     before.expect_same(r);
-    // The name and the end of the 'V' mode were applied before the file was read.
-    EXPECT_EQ(r.coef.N2_MATRIX.str(), "File F10  ");
-    EXPECT_EQ(r.deco.GF_FLAG, 'N');
-    EXPECT_EQ(r.deco.GFHI, 1.0);
+    if (c.message == nullptr) {
+      // A file that cannot be opened: the name and the end of the 'V' mode
+      // were applied before the file was looked for, and stay.
+      EXPECT_EQ(r.coef.N2_MATRIX.str(), "File F10  ");
+      EXPECT_EQ(r.deco.GF_FLAG, 'N');
+      EXPECT_EQ(r.deco.GFHI, 1.0);
+    } else {
+      // A broken file changes nothing at all.
+      EXPECT_EQ(r.coef.N2_MATRIX.str(), "ZH-L 16C  ");
+      EXPECT_EQ(r.deco.GF_FLAG, 'V');
+      EXPECT_EQ(r.deco.GFHI, 0.9);
+    }
     const std::string shown = run.screen_after(from);
     const std::string echo = "  Option: 10  set! \n";
     ASSERT_NE(shown.find(echo), std::string::npos);
@@ -277,3 +287,21 @@ TEST(CoeffSelect, FileRecordsReadByTheirColumns) {
 }
 
 }  // namespace
+
+TEST(CoeffSelect, AnEmptyFileOrAFolderIsNoCoefficientFile) {
+  {
+    Selection run({"10"});
+    run.file("F10.TXT", {});
+    const size_t from = run.con.screen().size();
+    SELECT_N2_MATRIX(run.v);
+    EXPECT_NE(run.screen_after(from).find(" Datei F10.TXT, Zeile 1: fehlt, die Datei ist leer"), std::string::npos);
+    EXPECT_EQ(run.r().coef.N2_MATRIX.str(), "ZH-L 16C  ");
+  }
+  {
+    Selection run({"10"});
+    std::filesystem::create_directories(run.root.path() / "PROT" / "F10.TXT");
+    SELECT_N2_MATRIX(run.v);
+    EXPECT_NE(run.err.str().find("F10.TXT kann nicht geoeffnet werden"), std::string::npos);
+    EXPECT_EQ(run.r().coef.N2_MATRIX.str(), "File F10  ");  // as for a missing file
+  }
+}

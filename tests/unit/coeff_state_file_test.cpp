@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "shell/commands.hpp"
+#include "state/setup.hpp"
 #include "support/session.hpp"
 
 using namespace vuno;
@@ -393,6 +394,20 @@ TEST(StateFile, TheOpenProtocolIsNoStateFile) {
             "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n");
   EXPECT_EQ(test::read_file(run.prot("PROTOCOL.TXT")), protocol);
   EXPECT_NE(run.err.str().find("PROTOCOL.TXT"), std::string::npos);
+}
+
+TEST(StateFile, AProtocolHeldByAnotherRunIsNoStateFileEither) {
+  // This run could not connect the protocol (another run holds it).
+  FileRun other({});
+  const std::string protocol = test::read_file(other.prot("PROTOCOL.TXT"));
+  ScriptedConsole con({"PROTOCOL", "W", "x", "x"});
+  Platform pf{con, other.clock, other.os, VunoRoot(other.root.path()), test::test_build(), other.err};
+  Vuno second(pf);
+  SET_UP_ONCE(second);
+  RESET_STATE(second);
+  ASSERT_EQ(second.protocol, nullptr);
+  COMPARTMENT_FILE(second);
+  EXPECT_EQ(test::read_file(other.prot("PROTOCOL.TXT")), protocol);
 }
 
 }  // namespace
