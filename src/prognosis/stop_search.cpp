@@ -16,7 +16,16 @@ std::optional<std::int64_t> FIRST_STOP_DEPTH(double ceiling, std::int64_t grid) 
   return grid * (*steps + 1);
 }
 
-double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) + 3.0Q / wide(AR)) + 1.0Q); }
+namespace {
+
+// 3 / AR in binary128, the travel time of 3 m.
+quad travel_3m(double AR) { return 3.0Q / wide(AR); }
+
+double stop_minutes(double TMAX, quad travel) { return narrow(q_trunc(wide(TMAX) + travel) + 1.0Q); }
+
+}  // namespace
+
+double STOP_MINUTES(double TMAX, double AR) { return stop_minutes(TMAX, travel_3m(AR)); }
 
 double TTS_TOTAL(double sum, double TIEFE, double AR) { return sum + std::trunc(TIEFE / AR); }
 
@@ -68,15 +77,16 @@ std::int64_t last_stop_depth(double LAST_STOP) { return trunc_for_field(wide(LAS
 
 }  // namespace
 
-void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
+void STOP_SEARCH(Vuno& v, const StopSearch& search) {
   Records& r = v.r;
   const TISSUE_STATE& ts = r.tissue;
   const double LAST_STOP = r.deco.LAST_STOP;
   const bool last_stop_set = !dec_eq(LAST_STOP, 3.0Q);
+  const quad travel = travel_3m(r.deco.AR);
 
   // 1. Header, copies and the coefficients of the start.
-  if (spec.header) {
-    spec.header(v);
+  if (search.header) {
+    search.header(v);
   } else {
     plain_header(v);
   }
@@ -84,30 +94,30 @@ void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
   for (int i = 1; i <= NCOMP; ++i) {
     w.N2[i] = ts.PN2[i];
     w.HE[i] = ts.PHE[i];
-    w.PT[i] = spec.start_total ? spec.start_total(r, i) : ts.PN2[i] + ts.PHE[i];
+    w.PT[i] = search.start_total ? search.start_total(r, i) : ts.PN2[i] + ts.PHE[i];
     w.kN2[i] = r.coef.K_N2[i];
     w.kHE[i] = r.coef.K_HE[i];
-    if (spec.a_b != StopSearch::Mix::PER_STOP || !spec.k_mix_per_stop) {
+    if (search.a_b != StopSearch::Mix::PER_STOP || !search.k_mix_per_stop) {
       const Weighted c = WEIGHTED_COEFFICIENTS(r.coef, i, ts.PN2[i], ts.PHE[i]);
-      if (spec.a_b == StopSearch::Mix::FROM_START) {
+      if (search.a_b == StopSearch::Mix::FROM_START) {
         r.mix.A_MIX[i] = c.a;
         r.mix.B_MIX[i] = c.b;
       }
-      if (!spec.k_mix_per_stop) w.K_MIX[i] = c.k;
+      if (!search.k_mix_per_stop) w.K_MIX[i] = c.k;
     }
   }
-  if (spec.prepare) spec.prepare(v, w);
+  if (search.prepare) search.prepare(v, w);
 
   // 2. First stop on the grid below the deepest ceiling.
-  const double ceiling = spec.deepest_ceiling ? spec.deepest_ceiling(v, w) : MAX_CEILING(ts.CEIL);
-  const auto FS = FIRST_STOP_DEPTH(ceiling, spec.grid);
+  const double ceiling = search.deepest_ceiling ? search.deepest_ceiling(v, w) : MAX_CEILING(ts.CEIL);
+  const auto FS = FIRST_STOP_DEPTH(ceiling, search.grid);
   if (!FS) return;  // a ceiling beyond any grid: no schedule to show
   w.FS = *FS;
-  if (spec.write_first_stop) r.prof.FIRST_STOP = static_cast<double>(w.FS);
+  if (search.write_first_stop) r.prof.FIRST_STOP = static_cast<double>(w.FS);
 
   // 3. The copies ascend to the first stop (below TIEFE the time is negative
   // and the same expression applies). PT keeps the totals of the start.
-  if (spec.ascent_to_first_stop) {
+  if (search.ascent_to_first_stop) {
     const double t = (r.prof.TIEFE - static_cast<double>(w.FS)) / r.deco.AR;
     const double R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
     const double R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
@@ -122,13 +132,13 @@ void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
   }
 
   // 4. The stops.
-  for (w.S = w.FS; w.S >= spec.last_grid_stop;) {
+  for (w.S = w.FS; w.S >= search.last_grid_stop;) {
     const double S = static_cast<double>(w.S);
-    w.next = spec.next_stop ? spec.next_stop(w.S) : w.S - spec.grid;
+    w.next = search.next_stop ? search.next_stop(w.S) : w.S - search.grid;
     // 4.1 pressures and gas of the stop
-    w.pamb = spec.stop_pressure ? spec.stop_pressure(r, w.S) : AMBIENT_PRESSURE(r.env, S);
-    if (spec.stop_gas) {
-      spec.stop_gas(r, w);
+    w.pamb = search.stop_pressure ? search.stop_pressure(r, w.S) : AMBIENT_PRESSURE(r.env, S);
+    if (search.stop_gas) {
+      search.stop_gas(r, w);
     } else {
       w.f_N2 = r.gas.FN2;
       w.f_HE = r.gas.FHE;
@@ -138,23 +148,23 @@ void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
     w.pi_HE = r.scratch.PINSP_HE;
     w.pi = w.pi_N2 + w.pi_HE;
     // 4.2 coefficients, tolerances and stop times
-    if (spec.a_b == StopSearch::Mix::PER_STOP || spec.k_mix_per_stop) {
+    if (search.a_b == StopSearch::Mix::PER_STOP || search.k_mix_per_stop) {
       for (int i = 1; i <= NCOMP; ++i) {
         const Weighted c = WEIGHTED_COEFFICIENTS(r.coef, i, w.N2[i], w.HE[i]);
-        if (spec.a_b == StopSearch::Mix::PER_STOP) {
+        if (search.a_b == StopSearch::Mix::PER_STOP) {
           r.mix.A_MIX[i] = c.a;
           r.mix.B_MIX[i] = c.b;
         }
-        if (spec.k_mix_per_stop) w.K_MIX[i] = c.k;
+        if (search.k_mix_per_stop) w.K_MIX[i] = c.k;
       }
     }
-    if (spec.at_stop) spec.at_stop(v, w);
-    w.to_surface = spec.last_stop_tolerance && last_stop_set && S - LAST_STOP <= 0;
+    if (search.at_stop) search.at_stop(v, w);
+    w.to_surface = search.last_stop_tolerance && last_stop_set && S - LAST_STOP <= 0;
     const double pamb_next = w.to_surface ? r.env.LUFTDRUCK : AMBIENT_PRESSURE(r.env, static_cast<double>(w.next));
     for (int i = 1; i <= NCOMP; ++i) {
-      w.Ptol[i] = spec.tolerated_tension ? spec.tolerated_tension(v, w, i, pamb_next)
+      w.Ptol[i] = search.tolerated_tension ? search.tolerated_tension(v, w, i, pamb_next)
                                          : TOLERATED_TENSION(pamb_next, r.mix.A_MIX[i], r.mix.B_MIX[i]);
-      w.T[i] = spec.stop_time ? spec.stop_time(v, w, i) : GUARDED_STOP_TIME(w.PT[i], w.Ptol[i], w.pi, w.K_MIX[i]);
+      w.T[i] = search.stop_time ? search.stop_time(v, w, i) : GUARDED_STOP_TIME(w.PT[i], w.Ptol[i], w.pi, w.K_MIX[i]);
     }
     // 4.3 TMAX and the leading compartment: the highest-numbered compartment
     // that holds the maximum; a stop that no compartment reaches keeps the
@@ -165,19 +175,19 @@ void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
       if (w.T[i] >= w.TMAX) w.leading = i;
     }
     // 4.4 stop minutes
-    w.m = spec.minutes ? spec.minutes(r, w) : STOP_MINUTES(w.TMAX, r.deco.AR);
+    w.m = search.minutes ? search.minutes(r, w) : stop_minutes(w.TMAX, travel);
     w.sum += w.m;
     // 4.5 shown depth; the last-stop rule ends the schedule here
-    w.last = spec.last_stop_ends && S - LAST_STOP <= 0;
+    w.last = search.last_stop_ends && S - LAST_STOP <= 0;
     w.shown = w.S;
-    if (spec.last_stop_ends && (w.last || (w.S == 3 && LAST_STOP < 3.0))) w.shown = last_stop_depth(LAST_STOP);
+    if (search.last_stop_ends && (w.last || (w.S == 3 && LAST_STOP < 3.0))) w.shown = last_stop_depth(LAST_STOP);
     // 4.6 and 4.7 the stop line and the pause
-    if (spec.line) {
-      spec.line(v, w);
+    if (search.line) {
+      search.line(v, w);
     } else {
       plain_line(v, w);
     }
-    if (spec.pause ? spec.pause(w) : PAUSE_EVERY_11(w)) PAUSE(v.con(), v.pf.os);
+    if (search.pause ? search.pause(w) : PAUSE_EVERY_11(w)) PAUSE(v.con(), v.pf.os);
     // 4.8 every compartment stays for the leading compartment's time
     for (int i = 1; i <= NCOMP; ++i) {
       set_if_finite(w.N2[i], HALDANE_UPDATE(w.N2[i], w.pi_N2, w.kN2[i], w.TMAX));
@@ -191,8 +201,8 @@ void STOP_SEARCH(Vuno& v, const StopSearch& spec) {
   }
 
   // 5. Time to surface.
-  if (spec.tts) {
-    spec.tts(v, w);
+  if (search.tts) {
+    search.tts(v, w);
   } else {
     plain_tts(v, w);
   }

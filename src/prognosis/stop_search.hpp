@@ -99,7 +99,7 @@ struct StopSearch {
   std::function<void(const Records&, StopWork&)> stop_gas;
   // Step 4.2. Values of the stop that the tolerances use (a gradient factor).
   std::function<void(Vuno&, StopWork&)> at_stop;
-  // Last-stop rule, tolerance part: with LAST_STOP other than 3.0, a stop at
+  // Last-stop rule for the tolerance: with LAST_STOP other than 3.0, a stop at
   // or above LAST_STOP is computed against the surface.
   bool last_stop_tolerance = true;
   // Ptol(i) at the ambient pressure of the next stop (or of the surface);
@@ -109,7 +109,7 @@ struct StopSearch {
   std::function<double(Vuno&, StopWork&, int i)> stop_time;
   // Step 4.4. The stop minutes; default STOP_MINUTES.
   std::function<double(const Records&, const StopWork&)> minutes;
-  // Last-stop rule, end part: a stop at or above LAST_STOP ends the schedule
+  // Last-stop rule for the end: a stop at or above LAST_STOP ends the schedule
   // and shows trunc(LAST_STOP) as its depth.
   bool last_stop_ends = true;
   // Step 4.6. The stop line; default the plain one.
@@ -122,9 +122,9 @@ struct StopSearch {
 };
 
 // Runs the prognosis the parameters describe.
-void STOP_SEARCH(Vuno& v, const StopSearch& spec);
+void STOP_SEARCH(Vuno& v, const StopSearch& search);
 
-// The pieces of the reference form, for prognoses that vary around them.
+// The steps of the reference form, for prognoses that vary around them.
 
 // FS = grid * (trunc(ceiling / grid) + 1), the division in binary128: always a
 // multiple of the grid and at least one grid step; a ceiling on the grid moves

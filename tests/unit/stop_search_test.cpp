@@ -185,25 +185,25 @@ TEST(StopSearch, VariantsAreParameters) {
   s.p.v.r.deco.LAST_STOP = 6.0;
   std::vector<std::int64_t> stops, nexts;
   std::vector<double> minutes;
-  StopSearch spec;
-  spec.header = [](Vuno& v) { v.con().line(" Variante"); };
-  spec.grid = 5;
-  spec.last_grid_stop = 5;
-  spec.ascent_to_first_stop = false;
-  spec.write_first_stop = false;
-  spec.last_stop_tolerance = false;
-  spec.last_stop_ends = false;
-  spec.minutes = [](const Records&, const StopWork& w) { return std::trunc(w.TMAX) + 1; };
-  spec.line = [&](Vuno&, const StopWork& w) {
+  StopSearch search;
+  search.header = [](Vuno& v) { v.con().line(" Variante"); };
+  search.grid = 5;
+  search.last_grid_stop = 5;
+  search.ascent_to_first_stop = false;
+  search.write_first_stop = false;
+  search.last_stop_tolerance = false;
+  search.last_stop_ends = false;
+  search.minutes = [](const Records&, const StopWork& w) { return std::trunc(w.TMAX) + 1; };
+  search.line = [&](Vuno&, const StopWork& w) {
     stops.push_back(w.S);
     nexts.push_back(w.next);
     minutes.push_back(w.m);
   };
-  spec.pause = [](StopWork&) { return false; };
+  search.pause = [](StopWork&) { return false; };
   double sum = -1;
-  spec.tts = [&](Vuno&, const StopWork& w) { sum = w.sum; };
+  search.tts = [&](Vuno&, const StopWork& w) { sum = w.sum; };
   const double first_stop = s.p.v.r.prof.FIRST_STOP;
-  STOP_SEARCH(s.p.v, spec);
+  STOP_SEARCH(s.p.v, search);
   EXPECT_EQ(stops, (std::vector<std::int64_t>{10, 5}));
   EXPECT_EQ(nexts, (std::vector<std::int64_t>{5, 0}));
   ASSERT_EQ(minutes.size(), 2u);
