@@ -29,10 +29,36 @@ std::string fit_fixed(std::string s, int w, int d) {
   return std::string(width - s.size(), ' ') + s;
 }
 
+// The fixed-point text of a moderate value with at most 4 decimals, the same
+// as printf gives, without its cost: value * 10^d needs at most 53 + 10
+// significand bits (10^d = 5^d * 2^d, 5^4 = 625), so the product is exact in
+// the 64-bit significand of long double, and rintl rounds it half to even
+// exactly as printf rounds the binary value.
+bool fixed_text_fast(double value, int d, std::string& s) {
+  static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+  if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
+  const long double scaled = __builtin_rintl(static_cast<long double>(value) * POW10[d]);
+  unsigned long long n = static_cast<unsigned long long>(scaled < 0 ? -scaled : scaled);
+  char digits[24];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || k <= d);
+  s.clear();
+  if (std::signbit(value)) s.push_back('-');
+  for (int i = k - 1; i >= 0; --i) {
+    s.push_back(digits[i]);
+    if (i == d && d > 0) s.push_back('.');
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string format_f(double value, int w, int d) {
   if (!std::isfinite(value)) return stars(w);
+  if (std::string s; fixed_text_fast(value, d, s)) return fit_fixed(std::move(s), w, d);
   // The widest binary64 has 309 integer digits.
   std::vector<char> buf(static_cast<size_t>(d < 0 ? 0 : d) + 320);
   const int n = std::snprintf(buf.data(), buf.size(), "%.*f", d, value);

@@ -1,8 +1,170 @@
+// "A": the ascent from TIEFE to a stage at the ascent rate, after the deepest
+// ceiling, the remaining no-deco time and the deep-stop suggestions.
+#include <cmath>
+#include <limits>
+
+#include "platform/dialogs.hpp"
 #include "shell/commands.hpp"
+#include "tissue/formulas.hpp"
+#include "tissue/protocol.hpp"
+#include "tissue/segment.hpp"
 
 namespace vuno {
 
-// Not built yet: reached from its keyword, returns at once.
-void ASCENT_TO_STAGE(Vuno&) {}
+namespace {
+
+// The remaining no-decompression time at the current depth (with the table
+// correction, that of 1.03 * TIEFE + 1 m), and with gradient factors the
+// share GFHI of it.
+void NDL_REMAINING(Vuno& v) {
+  Records& r = v.r;
+  Console& con = v.con();
+  const double pamb = LOADING_PRESSURE(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
+  const NdlResult ndl = NDL_TIME(r, pamb);
+  Layout rest;
+  rest.t(" fuer aktuelle Tiefe: ")
+      .f(r.prof.TIEFE, 4, 1)
+      .t(" [m]")
+      .t("  Kompartiment #:")
+      .i(ndl.compartment, 2)
+      .nl()
+      .t("   Rest-Nullzeit:")
+      .f(ndl.n, 7, 3)
+      .t(" [min]")
+      .t("  ");
+  put_hours_minutes(rest, ndl.n).nl();
+  con.line(rest);
+  if (r.deco.GF_FLAG != 'S') return;
+  const double n = ndl.n * r.deco.GFHI;
+  Layout gf;
+  gf.t(" mit aktuellem GF High: ")
+      .f(r.deco.GFHI, 5, 3)
+      .t("  Kompartiment #:")
+      .i(ndl.compartment, 2)
+      .nl()
+      .t("   Rest-Nullzeit:")
+      .f(n, 7, 3)
+      .t(" [min]")
+      .t("  ");
+  put_hours_minutes(gf, n).nl();
+  con.line(gf);
+}
+
+// The depth at which the tension of a half-time TAU, loaded for GESZ minutes
+// at TIEFE, meets the given limit: TIEFE - 2^(-x) * ((TIEFE + 10) - limit),
+// where x = GESZ / TAU.
+quad pdis(double TIEFE, quad x, quad limit) {
+  return wide(TIEFE) - q_pow(2.0Q, -x) * ((wide(TIEFE) + 10.0Q) - limit);
+}
+
+void DEEP_STOP_SUGGESTIONS(Vuno& v, quad half_sum) {
+  Records& r = v.r;
+  Console& con = v.con();
+  const double TIEFE = r.prof.TIEFE;
+  const double GESZ = r.prof.GESZ;
+  con.line(Layout().t(" Vorschlag Haldane 2:1 [m] = ").f((ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q, 6, 2));
+  con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(trunc_for_field(half_sum), 5).nl());
+  if (dec_ge(r.gas.FN2, 0.1Q)) {
+    const quad limit = 8.0Q / wide(r.gas.FN2);
+    const struct {
+      const char* text;
+      quad tau;
+    } n2[] = {{" PDIS fuer N2 TAU = 10 min: ", 10.0Q}, {" PDIS fuer N2 TAU = 20 min: ", 20.0Q},
+              {" PDIS fuer N2 TAU = 30 min: ", 30.0Q}};
+    for (int k = 0; k < 3; ++k) {
+      Layout l;
+      l.t(n2[k].text).f(pdis(TIEFE, wide(GESZ) / n2[k].tau, limit), 6, 2).t(" [m]");
+      if (k == 2) l.nl();
+      con.line(l);
+    }
+  }
+  if (dec_ge(r.gas.FHE, 0.1Q)) {
+    const quad limit = 7.9Q / (1.0Q - wide(r.gas.FO2));
+    for (int i = 6; i <= 8; ++i) {
+      const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
+      const double TAU = narrow(HALF_TIME(w.k));
+      // GESZ / TAU and its change of sign in binary64, the rest in binary128.
+      const double x = -(GESZ / TAU);
+      Layout l;
+      l.t(" PDIS fuer HE TAU = ").f(TAU, 6, 2).t(" min: ").f(pdis(TIEFE, -wide(x), limit), 6, 2).t(" [m]");
+      if (i == 8) l.nl();
+      con.line(l);
+    }
+  }
+}
+
+bool any_value(double) { return true; }
+
+}  // namespace
+
+void ASCENT_TO_STAGE(Vuno& v) {
+  Records& r = v.r;
+  Console& con = v.con();
+  PROFILE_STATE& pf = r.prof;
+  const double MAXCEIL = MAX_CEILING(r.tissue.CEIL);
+  con.line(Layout().t(" maximale Ceiling: ").f(MAXCEIL, 6, 2));
+  if (MAXCEIL == 0) NDL_REMAINING(v);
+  // Deep stops are suggested when the deepest ceiling lies 12 m or more above
+  // the current depth.
+  const quad half_sum = wide(MAXCEIL + pf.TIEFE) / 2.0Q;
+  if (half_sum >= wide(MAXCEIL) + 6.0Q) DEEP_STOP_SUGGESTIONS(v, half_sum);
+
+  double stage = 0;
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage,
+              any_value);
+  if (stage >= pf.TIEFE) {
+    con.line(" Stufe zu niedrig, zum abtauchen \"D\" benutzen!");
+    return;
+  }
+  if (stage < MAXCEIL) {
+    con.line("           Austauchstufe ist zu hoch: ");
+    con.line("           niedriger als Ceiling waehlen!");
+    return;
+  }
+
+  // A quotient beyond binary64 (a depth of more than 1e300 m) is kept at the
+  // largest time, which every field shows as asterisks.
+  pf.ZEIT = (pf.TIEFE - stage) / r.deco.AR;
+  if (!std::isfinite(pf.ZEIT)) pf.ZEIT = std::numeric_limits<double>::max();
+  add_if_finite(pf.GESZ, pf.ZEIT);
+  const double pamb0 = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  pf.TIEFE = stage;
+  r.flags.PROTMODE = 'A';
+  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+
+  const double R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
+  const double R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
+  const double pi0_N2 = ALVEOLAR_PRESSURE(pamb0, r.gas.FN2, r.resp.RQ);
+  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb0, r.gas.FHE, r.resp.RQ);
+  const double pi0_HE = r.scratch.PINSP_HE;
+  con.line(Layout()
+               .t("  Austauchstufe: ")
+               .f(stage, 6, 2)
+               .t("  Aufstiegszeit: ")
+               .f(pf.ZEIT, 5, 1)
+               .t("  P insp N2: ")
+               .f(pi0_N2, 6, 3)
+               .t("  P insp He: ")
+               .f(pi0_HE, 6, 3));
+  TISSUE_STATE& ts = r.tissue;
+  for (int i = 1; i <= NCOMP; ++i) {
+    update_compartment(
+        r, i, [&] { SCHREINER_COMPARTMENT(r, i, pi0_N2, R_N2, pi0_HE, R_HE, pf.ZEIT); },
+        [&] { SETTLE_COMPARTMENT(r, i); });
+    con.line(Layout()
+                 .t("  Nr.: ")
+                 .i(i, 2)
+                 .f(ts.PN2[i], 7, 4)
+                 .t(" P N2")
+                 .f(ts.PHE[i], 7, 4)
+                 .t(" P HE")
+                 .t(" Sum.= ")
+                 .f(ts.PSUM[i], 7, 4)
+                 .t(" Ceil. m= ")
+                 .f(ts.CEIL[i], 6, 2)
+                 .t("   Putol: ")
+                 .f(ts.PUTOL[i], 6, 3));
+  }
+}
 
 }  // namespace vuno

@@ -19,6 +19,9 @@ double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
 }
 
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+  // With RQ = 1 the carbon dioxide term is exactly 0 and adding it changes
+  // nothing; leaving it out saves most of the binary128 work.
+  if (RQ == 1.0) return narrow((wide(pamb) - 0.063Q) * wide(f));
   const quad rq = wide(RQ);
   return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
 }

@@ -1,6 +1,7 @@
 #include "tissue/protocol.hpp"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "platform/fields.hpp"
@@ -35,7 +36,21 @@ double cns_limit(double pO2) {
 // A term whose argument left its domain (a root of a negative time, a power
 // of a negative pressure) or that overflowed adds nothing.
 void add_term(double& acc, double term) {
-  if (std::isfinite(term)) acc += term;
+  const double sum = acc + term;
+  if (std::isfinite(sum)) acc = sum;
+}
+
+// The same for a running root whose square is the K value.
+void add_root_term(double& root, double& k, double term) {
+  const double sum = root + term;
+  if (std::isfinite(sum * sum)) root = sum;
+  k = root * root;
+}
+
+// A decay whose factor overflowed (a time of minus thousands of minutes at
+// the surface) changes nothing.
+void decay_to(double& acc, double decayed) {
+  if (std::isfinite(decayed)) acc = decayed;
 }
 
 std::string header_date_line(const LocalDateTime& t) {
@@ -101,6 +116,8 @@ double account_segment(Records& r, char kind) {
   } else if (pf.TIEFE > 0) {
     gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.TIEFE) * ZEIT;
   }
+  // A use beyond binary64 shows as the largest value, asterisks in its field.
+  if (std::isinf(gas)) gas = std::copysign(std::numeric_limits<double>::max(), gas);
   // 2. oxygen pressure
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
   const double pO2 = r.gas.FO2 * pamb;
@@ -110,8 +127,7 @@ double account_segment(Records& r, char kind) {
   // 4. CNS clock
   if (wide(pO2) >= 0.55Q * 1.01325Q) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
   // 5. K value of CNS toxicity
-  add_term(ox.KROOT_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
-  ox.K_CNS_OT = ox.KROOT_CNS_OT * ox.KROOT_CNS_OT;
+  add_root_term(ox.KROOT_CNS_OT, ox.K_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
   // 6. K value of pulmonary toxicity
   double d = 0;
   if (pO2_atm >= 0.5) {
@@ -123,19 +139,18 @@ double account_segment(Records& r, char kind) {
     const double hours = ZEIT / 60.0;
     d = std::sqrt(hours * hours * std::pow(pO2_atm, 4.57) * std::exp(-0.0135 * ZEIT / 60.0));
   }
-  add_term(ox.KROOT_P_OT, d);
-  ox.K_P_OT = ox.KROOT_P_OT * ox.KROOT_P_OT;
+  add_root_term(ox.KROOT_P_OT, ox.K_P_OT, d);
   // 7. ESOT
   add_term(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
   // 8. decay at the surface
   if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
-    ox.CNS = ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ);
-    ox.K_CNS_OT = ox.K_CNS_OT * std::exp(-0.079 * ZEIT);
+    decay_to(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
+    decay_to(ox.K_CNS_OT, ox.K_CNS_OT * std::exp(-0.079 * ZEIT));
     ox.KROOT_CNS_OT = std::sqrt(ox.K_CNS_OT);
-    ox.K_P_OT = ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079;
+    decay_to(ox.K_P_OT, ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079);
     ox.KROOT_P_OT = std::sqrt(ox.K_P_OT);
     const double rr = pf.GESZ > 0 ? std::pow(0.906, (pf.GESZ - ZEIT) / 60.0) : 0.906;
-    ox.ESOT = ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0);
+    decay_to(ox.ESOT, ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0));
   }
   // 9. pressure-root-time index
   ox.PRT_N = ox.PRT_N + 1;

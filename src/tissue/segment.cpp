@@ -1,10 +1,113 @@
+// "D": a stay of ZEIT minutes at the depth TIEFE on the current gas.
+#include "tissue/segment.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/dialogs.hpp"
 #include "shell/commands.hpp"
+#include "tissue/formulas.hpp"
+#include "tissue/protocol.hpp"
 
 namespace vuno {
 
-// Not built yet: reached from its keyword, returns at once.
-void SEGMENT_INPUT(Vuno&) {}
-// Not built yet: reached from its keyword, returns at once.
-void SEGMENT_LOADING(Vuno&) {}
+bool compartment_finite(const Records& r, int i) {
+  const TISSUE_STATE& ts = r.tissue;
+  return std::isfinite(ts.PN2[i]) && std::isfinite(ts.PHE[i]) && std::isfinite(ts.PSUM[i]) &&
+         std::isfinite(ts.PUTOL[i]) && std::isfinite(ts.CEIL[i]) && std::isfinite(r.mix.A_MIX[i]) &&
+         std::isfinite(r.mix.B_MIX[i]);
+}
+
+void add_if_finite(double& acc, double term) {
+  const double sum = acc + term;
+  if (std::isfinite(sum)) acc = sum;
+}
+
+std::int64_t trunc_for_field(quad x) {
+  if (const auto n = q_trunc_to_i64(x)) return *n;
+  return x < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+namespace {
+
+bool any_value(double) { return true; }
+
+}  // namespace
+
+void SEGMENT_INPUT(Vuno& v) {
+  Console& con = v.con();
+  PROFILE_STATE& pf = v.r.prof;
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ")}}, {5, 1}, pf.TIEFE,
+              any_value);
+  // MAXT 0 marks that no dive has been entered yet: this segment starts one.
+  if (pf.MAXT == 0) {
+    pf.MAXT = pf.TIEFE;
+    pf.GESZ = 0;
+  }
+  if (pf.TIEFE > pf.MAXT) pf.MAXT = pf.TIEFE;
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, pf.ZEIT, any_value);
+  add_if_finite(pf.GESZ, pf.ZEIT);
+  // The protocol row and the oxygen exposure of the segment are accounted
+  // before the tissues are loaded.
+  v.r.flags.PROTMODE = 'D';
+  PROTOCOL_SEGMENT(v, v.r.flags.PROTMODE);
+}
+
+void SEGMENT_LOADING(Vuno& v) {
+  Console& con = v.con();
+  Records& r = v.r;
+  const PROFILE_STATE& pf = r.prof;
+  double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  double pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
+  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+  con.line(Layout()
+               .t("  P amb: ")
+               .f(pamb, 6, 3)
+               .t(" P insp N2: ")
+               .f(pi_N2, 6, 3)
+               .t(" P insp He: ")
+               .f(r.scratch.PINSP_HE, 6, 3));
+  con.line(Layout()
+               .t("  maximale Tiefe= ")
+               .f(pf.MAXT, 5, 1)
+               .t(" m")
+               .t("   gesamte Tauchzeit= ")
+               .f(pf.GESZ, 8, 1)
+               .t(" ")
+               .nl()
+               .t("  aktuelle Tiefe: ")
+               .f(pf.TIEFE, 5, 1)
+               .t(" m")
+               .t("   aktuelle Zeit: ")
+               .t("    ")
+               .f(pf.ZEIT, 8, 1));
+  con.line(Layout("  - - - - - - - - - - - - - - - - - - - - - - - -"));
+  // The table correction loads the tissues at the pressure of 1.03 * TIEFE + 1
+  // m; the line above keeps the pressures of TIEFE.
+  if (r.deco.BUEHLMANN_ZUSCHLAG == 'Y') {
+    pamb = AMBIENT_PRESSURE_CORRECTED(r.env, pf.TIEFE);
+    pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
+    r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+  }
+  const double pi_HE = r.scratch.PINSP_HE;
+  TISSUE_STATE& ts = r.tissue;
+  for (int i = 1; i <= NCOMP; ++i) {
+    update_compartment(
+        r, i, [&] { HALDANE_COMPARTMENT(r, i, pi_N2, pi_HE, pf.ZEIT); }, [&] { SETTLE_COMPARTMENT(r, i); });
+    con.line(Layout()
+                 .t("  Nr.: ")
+                 .i(i, 2)
+                 .f(ts.PN2[i], 6, 2)
+                 .t(" P N2")
+                 .f(ts.PHE[i], 6, 2)
+                 .t(" P HE")
+                 .t(" Sum.= ")
+                 .f(ts.PSUM[i], 6, 2)
+                 .t(" Ceil. m= ")
+                 .f(ts.CEIL[i], 5, 1)
+                 .t(" Putol: ")
+                 .f(ts.PUTOL[i], 5, 2));
+  }
+}
 
 }  // namespace vuno

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/fields.hpp"
 
@@ -34,6 +38,34 @@ TEST(FieldWriter, FixedPointFields) {
   };
   for (const FCase& c : cases) {
     EXPECT_EQ(format_f(c.value, c.w, c.d), c.text) << c.value << " F" << c.w << "." << c.d;
+  }
+}
+
+// Every binary64 value prints exactly as printf's %.*f gives it (round half to
+// even on the exact binary value, the sign of a negative zero kept), whatever
+// path the writer takes.
+TEST(FieldWriter, FixedPointTextIsPrintfs) {
+  const auto printf_text = [](double v, int d) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    std::string s(buf, static_cast<size_t>(n));
+    if (d == 0) s.push_back('.');
+    return std::string(60 - s.size(), ' ') + s;
+  };
+  std::mt19937_64 gen(20260214);
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 0.005, 0.015, 1.0005,
+                                99999999999999.98, -99999999999999.98, 1e14, 123456789.12345, 0.00005, -0.00005,
+                                4503599627370495.5, 1e-300, -1e-310, 9.995, 17.09, 999.99, 0.7902 * 1.013};
+  std::uniform_int_distribution<int> exponent(-30, 60);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  for (int k = 0; k < 200000; ++k) values.push_back(std::ldexp(mantissa(gen), exponent(gen)));
+  // Exact ties at every number of decimals: m / 2^j with few bits.
+  std::uniform_int_distribution<long long> small(-2000000, 2000000);
+  for (int k = 0; k < 50000; ++k) values.push_back(std::ldexp(static_cast<double>(small(gen)), -(k % 12)));
+  // Decimal steps, which lie just off the ties in binary.
+  for (int k = -20000; k <= 20000; ++k) values.push_back(k / 1000.0 + 0.0005);
+  for (double v : values) {
+    for (int d = 0; d <= 6; ++d) ASSERT_EQ(format_f(v, 60, d), printf_text(v, d)) << v << " d=" << d;
   }
 }
 

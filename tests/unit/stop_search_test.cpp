@@ -1,0 +1,214 @@
+// The stop-search engine and the plain schedule. The expected schedules were
+// worked out by a separate calculation of the same steps (binary128 steps
+// with exact rational arithmetic).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "prognosis/stop_search.hpp"
+#include "shell/commands.hpp"
+#include "support/session.hpp"
+#include "tissue/formulas.hpp"
+
+using namespace vuno;
+
+namespace {
+
+TEST(StopSearch, FirstStopLiesOneGridStepBelowTheCeiling) {
+  const struct {
+    double ceiling;
+    std::int64_t grid;
+    std::int64_t fs;
+  } cases[] = {
+      {0.0, 3, 3}, {2.99, 3, 3}, {3.0, 3, 6}, {5.9, 3, 6}, {6.0, 3, 9}, {34.65, 3, 36},
+      {9.9, 5, 10}, {10.0, 5, 15}, {4.99, 5, 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FIRST_STOP_DEPTH(c.ceiling, c.grid), std::optional<std::int64_t>(c.fs)) << c.ceiling;
+  }
+  // A ceiling beyond the 64-bit range has no first stop.
+  EXPECT_FALSE(FIRST_STOP_DEPTH(1e30, 3));
+  EXPECT_FALSE(FIRST_STOP_DEPTH(std::numeric_limits<double>::infinity(), 3));
+  EXPECT_FALSE(FIRST_STOP_DEPTH(9.3e18, 3));
+}
+
+TEST(StopSearch, StopMinutesAddTheTravelBeforeTruncating) {
+  EXPECT_EQ(STOP_MINUTES(7.4, 9.0), 8.0);  // trunc(7.4 + 0.333...) + 1
+  EXPECT_EQ(STOP_MINUTES(0.0, 9.0), 1.0);
+  EXPECT_EQ(STOP_MINUTES(0.0, 3.0), 2.0);
+  EXPECT_EQ(STOP_MINUTES(5.2, 1.0), 9.0);  // AR 1: three extra minutes
+  // 2/3 (binary64, just below) plus 3/9 in binary128 stays below 1; summed in
+  // binary64 it would round up to 1 and give 2 minutes.
+  EXPECT_EQ(STOP_MINUTES(2.0 / 3.0, 9.0), 1.0);
+  EXPECT_EQ(TTS_TOTAL(10.0, 30.0, 9.0), 13.0);  // trunc(3.33)
+  EXPECT_EQ(TTS_TOTAL(10.0, 40.0, 9.0), 14.0);
+}
+
+TEST(StopSearch, PauseFollowsEveryEleventhLine) {
+  StopWork w;
+  std::vector<int> pauses;
+  for (int line = 1; line <= 34; ++line)
+    if (PAUSE_EVERY_11(w)) pauses.push_back(line);
+  EXPECT_EQ(pauses, (std::vector<int>{11, 22, 33}));
+}
+
+TEST(StopSearch, GuardedStopTime) {
+  const double k = RATE_CONSTANT(8.0);
+  EXPECT_NEAR(GUARDED_STOP_TIME(3.0, 2.0, 1.0, k), 8.0, 1e-12);
+  EXPECT_LT(GUARDED_STOP_TIME(2.0, 3.0, 1.0, k), 0.0);  // already tolerated: negative, not clamped
+  EXPECT_EQ(GUARDED_STOP_TIME(1.0, 3.0, 1.0, k), 0.0);  // not above the inspired pressure
+  EXPECT_EQ(GUARDED_STOP_TIME(3.0, 1.0, 1.0, k), 0.0);  // tolerance not above it
+  // A quotient that underflows to 0 gives no usable time.
+  EXPECT_EQ(GUARDED_STOP_TIME(1.7e308, 1.0 + 0x1p-52, 1.0, k), 0.0);
+}
+
+// A dive of D depth/time, then the prognosis with the settings applied.
+struct Schedule {
+  Schedule(const char* depth, const char* time) : p({"Prognose", depth, time}) {
+    p.start();
+    SEGMENT_INPUT(p.v);
+    SEGMENT_LOADING(p.v);
+  }
+  std::string run() {
+    const size_t mark = p.con.screen().size();
+    DECO_PROGNOSIS(p.v);
+    return p.con.screen().substr(mark);
+  }
+  test::Program p;
+};
+
+TEST(StopSearch, LastStopRuleWithItsShownDepths) {
+  const std::string deeper = "  Deko Prognose: \n"
+                             "    9m Stopp Prognose Dekozeit:     3.0  Komp.#:  3\n";
+  const struct {
+    double last_stop;
+    std::string lines;
+  } cases[] = {
+      {3.0, deeper + "    6m Stopp Prognose Dekozeit:     7.0  Komp.#:  5\n"
+                     "    3m Stopp Prognose Dekozeit:    19.0  Komp.#:  6\n"
+                     " TTS =     33.0 min     0:33.0(Std:Min)\n"},
+      {1.5, deeper + "    6m Stopp Prognose Dekozeit:     7.0  Komp.#:  5\n"
+                     "    1m Stopp Prognose Dekozeit:    19.0  Komp.#:  6\n"
+                     " TTS =     33.0 min     0:33.0(Std:Min)\n"},
+      {4.5, deeper + "    6m Stopp Prognose Dekozeit:     7.0  Komp.#:  5\n"
+                     "    4m Stopp Prognose Dekozeit:    19.0  Komp.#:  6\n"
+                     " TTS =     33.0 min     0:33.0(Std:Min)\n"},
+      {6.0, deeper + "    6m Stopp Prognose Dekozeit:    33.0  Komp.#:  6\n"
+                     " TTS =     40.0 min     0:40.0(Std:Min)\n"},
+      {7.5, deeper + "    7m Stopp Prognose Dekozeit:    33.0  Komp.#:  6\n"
+                     " TTS =     40.0 min     0:40.0(Std:Min)\n"},
+      {9.0, "  Deko Prognose: \n"
+            "    9m Stopp Prognose Dekozeit:    56.0  Komp.#:  7\n"
+            " TTS =     60.0 min     1: 0.0(Std:Min)\n"},
+  };
+  for (const auto& c : cases) {
+    Schedule s("40.", "30.");
+    s.p.v.r.deco.LAST_STOP = c.last_stop;
+    EXPECT_EQ(s.run(), c.lines) << "LAST_STOP " << c.last_stop;
+    EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 9.0);
+  }
+}
+
+TEST(StopSearch, FirstStopShallowerThanTheLastStop) {
+  Schedule s("10.", "30.");  // no ceiling: FS = 3, computed against the surface
+  s.p.v.r.deco.LAST_STOP = 6.0;
+  EXPECT_EQ(s.run(),
+            "  Deko Prognose: \n"
+            "    6m Stopp Prognose Dekozeit:     1.0  Komp.#: 16\n"
+            " TTS =      2.0 min     0: 2.0(Std:Min)\n");
+}
+
+TEST(StopSearch, AscentRateEntersTravelAndTts) {
+  const struct {
+    double AR;
+    const char* depth;
+    std::string lines;
+  } cases[] = {
+      {3.0, "10.",
+       "  Deko Prognose: \n"
+       "    3m Stopp Prognose Dekozeit:     2.0  Komp.#: 16\n"
+       " TTS =      5.0 min     0: 5.0(Std:Min)\n"},
+      {3.0, "40.",
+       "  Deko Prognose: \n"
+       "    9m Stopp Prognose Dekozeit:     3.0  Komp.#:  3\n"
+       "    6m Stopp Prognose Dekozeit:     8.0  Komp.#:  5\n"
+       "    3m Stopp Prognose Dekozeit:    24.0  Komp.#:  7\n"
+       " TTS =     48.0 min     0:48.0(Std:Min)\n"},
+      {1.0, "10.",
+       "  Deko Prognose: \n"
+       "    3m Stopp Prognose Dekozeit:     4.0  Komp.#: 16\n"
+       " TTS =     14.0 min     0:14.0(Std:Min)\n"},
+      {1.0, "40.",
+       "  Deko Prognose: \n"
+       "    9m Stopp Prognose Dekozeit:     5.0  Komp.#:  3\n"
+       "    6m Stopp Prognose Dekozeit:    15.0  Komp.#:  6\n"
+       "    3m Stopp Prognose Dekozeit:    35.0  Komp.#:  8\n"
+       " TTS =     95.0 min     1:35.0(Std:Min)\n"},
+  };
+  for (const auto& c : cases) {
+    Schedule s(c.depth, "30.");
+    s.p.v.r.deco.AR = c.AR;
+    EXPECT_EQ(s.run(), c.lines) << "AR " << c.AR << " at " << c.depth;
+  }
+}
+
+TEST(StopSearch, RunsOnCopiesAndRepeatsItself) {
+  Schedule s("40.", "30.");
+  const TISSUE_STATE before = s.p.v.r.tissue;
+  const PROFILE_STATE profile = s.p.v.r.prof;
+  const std::string first = s.run();
+  EXPECT_EQ(std::memcmp(&before, &s.p.v.r.tissue, sizeof before), 0);
+  EXPECT_EQ(s.p.v.r.prof.TIEFE, profile.TIEFE);
+  EXPECT_EQ(s.p.v.r.prof.GESZ, profile.GESZ);
+  EXPECT_EQ(s.run(), first);
+  // The scratch values are those of the last stop, 3 m.
+  const Records& r = s.p.v.r;
+  EXPECT_EQ(r.scratch.PINSP_HE, ALVEOLAR_PRESSURE(AMBIENT_PRESSURE(r.env, 3.0), r.gas.FHE, r.resp.RQ));
+}
+
+TEST(StopSearch, ACeilingBeyondAnyGridShowsNoStops) {
+  Schedule s("40.", "30.");
+  s.p.v.r.tissue.CEIL[7] = 1e300;
+  s.p.v.r.prof.FIRST_STOP = 3.0;
+  EXPECT_EQ(s.run(), "  Deko Prognose: \n");
+  EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 3.0);
+}
+
+// The parameters reach the steps they name: a 5 m grid without ascent and
+// without the last-stop rule, minutes trunc(TMAX) + 1, lines and TTS of its
+// own, no pause.
+TEST(StopSearch, VariantsAreParameters) {
+  Schedule s("40.", "30.");
+  s.p.v.r.deco.LAST_STOP = 6.0;
+  std::vector<std::int64_t> stops, nexts;
+  std::vector<double> minutes;
+  StopSearch search;
+  search.header = [](Vuno& v) { v.con().line(" Variante"); };
+  search.grid = 5;
+  search.last_grid_stop = 5;
+  search.ascent_to_first_stop = false;
+  search.write_first_stop = false;
+  search.last_stop_tolerance = false;
+  search.last_stop_ends = false;
+  search.minutes = [](const Records&, const StopWork& w) { return std::trunc(w.TMAX) + 1; };
+  search.line = [&](Vuno&, const StopWork& w) {
+    stops.push_back(w.S);
+    nexts.push_back(w.next);
+    minutes.push_back(w.m);
+  };
+  search.pause = [](StopWork&) { return false; };
+  double sum = -1;
+  search.tts = [&](Vuno&, const StopWork& w) { sum = w.sum; };
+  const double first_stop = s.p.v.r.prof.FIRST_STOP;
+  STOP_SEARCH(s.p.v, search);
+  EXPECT_EQ(stops, (std::vector<std::int64_t>{10, 5}));
+  EXPECT_EQ(nexts, (std::vector<std::int64_t>{5, 0}));
+  ASSERT_EQ(minutes.size(), 2u);
+  EXPECT_EQ(sum, minutes[0] + minutes[1]);
+  EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, first_stop);
+}
+
+}  // namespace
