@@ -20,7 +20,7 @@ class SilentConsole final : public vuno::Console {
   void rewind() { next_ = 0; }
 
  protected:
-  void put(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+  void put(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
   void flush() override {}
   bool get(std::string& text) override {
     text = lines_[next_ % lines_.size()];

@@ -6,7 +6,8 @@
 namespace vuno {
 
 void Console::line(const Layout& layout) {
-  put(layout.text() + "\n");
+  put(layout.text());
+  put("\n");
   open_ = false;
 }
 
@@ -22,7 +23,10 @@ std::string Console::read_line() {
   if (!get(text)) throw InputEnded{};
   if (!text.empty() && text.back() == '\r') text.pop_back();
   // The typed line ends the prompt line; a piped run shows it as typed.
-  if (echoes()) put(text + "\n");
+  if (echoes()) {
+    put(text);
+    put("\n");
+  }
   open_ = false;
   return text;
 }
@@ -36,7 +40,7 @@ void Console::close_open_line() {
 TerminalConsole::TerminalConsole(std::istream& in, std::ostream& out, bool echo)
     : in_(in), out_(out), echo_(echo) {}
 
-void TerminalConsole::put(const std::string& text) { out_ << text; }
+void TerminalConsole::put(std::string_view text) { out_ << text; }
 
 void TerminalConsole::flush() { out_.flush(); }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fields.hpp"
@@ -31,7 +32,7 @@ class Console {
   void close_open_line();
 
  protected:
-  virtual void put(const std::string& text) = 0;
+  virtual void put(std::string_view text) = 0;
   virtual void flush() = 0;
   // False at the end of the input.
   virtual bool get(std::string& text) = 0;
@@ -48,7 +49,7 @@ class TerminalConsole final : public Console {
   TerminalConsole(std::istream& in, std::ostream& out, bool echo);
 
  protected:
-  void put(const std::string& text) override;
+  void put(std::string_view text) override;
   void flush() override;
   bool get(std::string& text) override;
   bool echoes() const override { return echo_; }
@@ -68,7 +69,7 @@ class ScriptedConsole final : public Console {
   size_t unread() const { return lines_.size(); }
 
  protected:
-  void put(const std::string& text) override { screen_ += text; }
+  void put(std::string_view text) override { screen_ += text; }
   void flush() override {}
   bool get(std::string& text) override;
   bool echoes() const override { return true; }

@@ -11,85 +11,175 @@ namespace vuno {
 
 namespace {
 
-std::string stars(int w) { return std::string(static_cast<size_t>(w < 0 ? 0 : w), '*'); }
+void append_stars(std::string& out, int w) { out.append(static_cast<size_t>(w < 0 ? 0 : w), '*'); }
 
-// Fits the fixed-point text of a number into w characters.
-std::string fit_fixed(std::string s, int w, int d) {
-  if (d == 0) s.push_back('.');
-  const size_t width = static_cast<size_t>(w);
-  if (s.size() > width && d > 0) {
+// Appends the fixed-point text s of a number (digits, point and decimals,
+// perhaps a sign) fitted into w characters.
+void append_fitted(std::string& out, std::string_view s, int w, int d) {
+  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
+  const bool point_behind = d == 0;  // F w.0 still shows the point
+  size_t size = s.size() + (point_behind ? 1 : 0);
+  size_t skip_zero = std::string_view::npos;  // position of a lone zero before the point
+  if (size > width && d > 0) {
     // The zero before the point is optional; drop it only when it does not fit.
-    if (s.rfind("0.", 0) == 0) {
-      s.erase(0, 1);
-    } else if (s.rfind("-0.", 0) == 0) {
-      s.erase(1, 1);
+    if (s.substr(0, 2) == "0.") {
+      skip_zero = 0;
+    } else if (s.substr(0, 3) == "-0.") {
+      skip_zero = 1;
     }
+    if (skip_zero != std::string_view::npos) --size;
   }
-  if (s.size() > width) return stars(w);
-  return std::string(width - s.size(), ' ') + s;
+  if (size > width) {
+    append_stars(out, w);
+    return;
+  }
+  out.append(width - size, ' ');
+  if (skip_zero == std::string_view::npos) {
+    out.append(s);
+  } else {
+    out.append(s.substr(0, skip_zero));
+    out.append(s.substr(skip_zero + 1));
+  }
+  if (point_behind) out.push_back('.');
 }
 
-// The fixed-point text of a moderate value with at most 4 decimals, the same
-// as printf gives, without its cost: value * 10^d needs at most 53 + 10
-// significand bits (10^d = 5^d * 2^d, 5^4 = 625), so the product is exact in
-// the 64-bit significand of long double, and rintl rounds it half to even
-// exactly as printf rounds the binary value.
-bool fixed_text_fast(double value, int d, std::string& s) {
-  static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
-  if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
-  const long double scaled = __builtin_rintl(static_cast<long double>(value) * POW10[d]);
-  unsigned long long n = static_cast<unsigned long long>(scaled < 0 ? -scaled : scaled);
-  char digits[24];
+// Appends the integer n scaled down by 10^d as Fw.d, with the sign of the
+// value: the text is built from the right in one pass.
+void append_scaled(std::string& out, bool negative, unsigned long long n, int w, int d) {
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  if (d == 0) *--p = '.';  // F w.0 still shows the point
   int k = 0;
   do {
-    digits[k++] = static_cast<char>('0' + n % 10);
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
+    if (++k == d) *--p = '.';
   } while (n != 0 || k <= d);
-  s.clear();
-  if (std::signbit(value)) s.push_back('-');
-  for (int i = k - 1; i >= 0; --i) {
-    s.push_back(digits[i]);
-    if (i == d && d > 0) s.push_back('.');
+  if (negative) *--p = '-';
+  size_t len = static_cast<size_t>(end - p);
+  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
+  // The zero before the point is optional; drop it only when it does not fit.
+  if (len > width && d > 0 && k == d + 1 && p[negative ? 1 : 0] == '0') {
+    if (negative) p[1] = '-';
+    ++p;
+    --len;
   }
+  if (len > width) {
+    append_stars(out, w);
+    return;
+  }
+  if (width <= sizeof buf) {
+    // The blanks go into the same buffer: one append for the whole field.
+    while (static_cast<size_t>(end - p) < width) *--p = ' ';
+    out.append(p, width);
+    return;
+  }
+  out.append(width - len, ' ');
+  out.append(p, len);
+}
+
+// Moderate values with at most 4 decimals, the same as printf gives,
+// without its cost: value * 10^d needs at most 53 + 10 significand bits
+// (10^d = 5^d * 2^d, 5^4 = 625), so the product is exact in the 64-bit
+// significand of long double, and llrintl rounds it half to even exactly as
+// printf rounds the binary value. False when the value is not of that kind.
+bool append_f_fast(std::string& out, double value, int w, int d) {
+  static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+  if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
+  // Rounds in the current mode, to nearest with ties to even; below 1e18 the
+  // result fits a signed 64-bit integer.
+  const long long rounded = __builtin_llrintl(static_cast<long double>(value) * POW10[d]);
+  const unsigned long long n = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+  append_scaled(out, std::signbit(value), n, w, d);
   return true;
 }
 
 }  // namespace
 
-std::string format_f(double value, int w, int d) {
-  if (!std::isfinite(value)) return stars(w);
-  if (std::string s; fixed_text_fast(value, d, s)) return fit_fixed(std::move(s), w, d);
+void append_f(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) {
+    append_stars(out, w);
+    return;
+  }
+  if (append_f_fast(out, value, w, d)) return;
   // The widest binary64 has 309 integer digits.
   std::vector<char> buf(static_cast<size_t>(d < 0 ? 0 : d) + 320);
   const int n = std::snprintf(buf.data(), buf.size(), "%.*f", d, value);
-  return fit_fixed(std::string(buf.data(), static_cast<size_t>(n)), w, d);
+  append_fitted(out, std::string_view(buf.data(), static_cast<size_t>(n)), w, d);
 }
 
-std::string format_f(quad value, int w, int d) {
-  if (!q_finite(value)) return stars(w);
-  return fit_fixed(q_fixed(value, d), w, d);
+void append_f(std::string& out, quad value, int w, int d) {
+  if (!q_finite(value)) {
+    append_stars(out, w);
+    return;
+  }
+  if (const auto n = q_scaled_round(value, d)) {
+    const bool negative = value < 0 || (value == 0 && std::signbit(narrow(value)));
+    append_scaled(out, negative, static_cast<unsigned long long>(*n < 0 ? -*n : *n), w, d);
+    return;
+  }
+  append_fitted(out, q_fixed(value, d), w, d);
 }
 
-std::string format_i(std::int64_t value, int w, int m) {
-  std::string digits;
-  if (value == 0 && m == 0) {
-    digits.clear();  // Iw.0 of zero is all blanks
-  } else {
+void append_i(std::string& out, std::int64_t value, int w, int m) {
+  char digits[24];
+  size_t len = 0;
+  if (!(value == 0 && m == 0)) {  // Iw.0 of zero is all blanks
     // Magnitude without overflow for the most negative value.
     unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                        : static_cast<unsigned long long>(value);
-    digits = std::to_string(mag);
-    if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<size_t>(m) - digits.size(), '0');
-    if (value < 0) digits.insert(0, 1, '-');
+    char rev[24];
+    int k = 0;
+    do {
+      rev[k++] = static_cast<char>('0' + mag % 10);
+      mag /= 10;
+    } while (mag != 0);
+    if (value < 0) digits[len++] = '-';
+    for (int z = k; z < m && len < sizeof digits - 1; ++z) digits[len++] = '0';
+    while (k > 0) digits[len++] = rev[--k];
   }
-  if (static_cast<int>(digits.size()) > w) return stars(w);
-  return std::string(static_cast<size_t>(w) - digits.size(), ' ') + digits;
+  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
+  if (len > width || (m > 22)) {
+    append_stars(out, w);
+    return;
+  }
+  out.append(width - len, ' ');
+  out.append(digits, len);
+}
+
+void append_a(std::string& out, std::string_view text, int w) {
+  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
+  if (text.size() >= width) {
+    out.append(text.substr(0, width));
+  } else {
+    out.append(width - text.size(), ' ');
+    out.append(text);
+  }
+}
+
+std::string format_f(double value, int w, int d) {
+  std::string s;
+  append_f(s, value, w, d);
+  return s;
+}
+
+std::string format_f(quad value, int w, int d) {
+  std::string s;
+  append_f(s, value, w, d);
+  return s;
+}
+
+std::string format_i(std::int64_t value, int w, int m) {
+  std::string s;
+  append_i(s, value, w, m);
+  return s;
 }
 
 std::string format_a(std::string_view text, int w) {
-  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
-  if (text.size() >= width) return std::string(text.substr(0, width));
-  return std::string(width - text.size(), ' ') + std::string(text);
+  std::string s;
+  append_a(s, text, w);
+  return s;
 }
 
 std::optional<std::string> number_field_text(std::string_view field, int d) {

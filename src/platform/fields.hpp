@@ -26,23 +26,29 @@ std::string format_f(quad value, int w, int d);
 std::string format_i(std::int64_t value, int w, int m = 1);
 // Aw: the first w characters of a longer text, a shorter one right-aligned.
 std::string format_a(std::string_view text, int w);
+// The same fields appended to a line being built.
+void append_f(std::string& out, double value, int w, int d);
+void append_f(std::string& out, quad value, int w, int d);
+void append_i(std::string& out, std::int64_t value, int w, int m = 1);
+void append_a(std::string& out, std::string_view text, int w);
 
 // One output request in the layout notation: texts, fields, blanks and line
 // ends ("/"). Written by Console::line (the line ends) or Console::prompt
 // (the cursor stays behind the last character, the "$" layout).
 class Layout {
  public:
-  Layout() = default;
+  // Room for a usual line, so that building it does not reallocate.
+  Layout() { text_.reserve(100); }
   Layout(const char* text) : text_(text) {}                 // NOLINT: a plain text line
   Layout(std::string_view text) : text_(text) {}            // NOLINT
   Layout(const std::string& text) : text_(text) {}          // NOLINT
 
   Layout& t(std::string_view text) { text_.append(text); return *this; }   // "text" and A
-  Layout& a(std::string_view text, int w) { text_.append(format_a(text, w)); return *this; }
+  Layout& a(std::string_view text, int w) { append_a(text_, text, w); return *this; }
   Layout& x(int n) { text_.append(static_cast<size_t>(n < 0 ? 0 : n), ' '); return *this; }
-  Layout& f(double v, int w, int d) { text_.append(format_f(v, w, d)); return *this; }
-  Layout& f(quad v, int w, int d) { text_.append(format_f(v, w, d)); return *this; }
-  Layout& i(std::int64_t v, int w, int m = 1) { text_.append(format_i(v, w, m)); return *this; }
+  Layout& f(double v, int w, int d) { append_f(text_, v, w, d); return *this; }
+  Layout& f(quad v, int w, int d) { append_f(text_, v, w, d); return *this; }
+  Layout& i(std::int64_t v, int w, int m = 1) { append_i(text_, v, w, m); return *this; }
   Layout& nl() { text_.push_back('\n'); return *this; }                     // "/"
 
   const std::string& text() const { return text_; }

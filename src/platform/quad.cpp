@@ -12,6 +12,7 @@ namespace vuno {
 quad q_log(quad x) { return logq(x); }
 quad q_exp(quad x) { return expq(x); }
 quad q_pow(quad x, quad y) { return powq(x, y); }
+quad q_exp2(quad y) { return exp2q(y); }
 quad q_sqrt(quad x) { return sqrtq(x); }
 quad q_fmod(quad x, quad y) { return fmodq(x, y); }
 quad q_trunc(quad x) { return truncq(x); }
@@ -33,6 +34,18 @@ std::optional<quad> q_from_decimal(const std::string& text) {
   const quad v = strtoflt128(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return std::nullopt;
   return v;
+}
+
+std::optional<std::int64_t> q_scaled_round(quad x, int d) {
+  static const quad POW10[] = {1.0Q, 10.0Q, 100.0Q, 1000.0Q, 10000.0Q};
+  if (d < 0 || d > 4 || !(fabsq(x) < 1e14Q)) return std::nullopt;
+  // y carries a relative error of at most 2^-113; unless the exact value
+  // lies within far more than that of a half, y rounds the same way.
+  const quad y = x * POW10[d];
+  const quad below = floorq(y);
+  const quad from_half = fabsq(y - (below + 0.5Q));
+  if (!(from_half > fabsq(y) * 0x1p-100Q + 0x1p-100Q)) return std::nullopt;
+  return static_cast<std::int64_t>(y - below < 0.5Q ? below : below + 1.0Q);
 }
 
 std::string q_fixed(quad x, int d) {

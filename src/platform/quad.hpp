@@ -25,6 +25,8 @@ inline double narrow(quad x) { return static_cast<double>(x); }
 quad q_log(quad x);
 quad q_exp(quad x);
 quad q_pow(quad x, quad y);
+// 2^y, as accurate as q_pow(2, y) and at half its cost.
+quad q_exp2(quad y);
 quad q_sqrt(quad x);
 // Remainder of the division truncated toward zero: x - trunc(x / y) * y,
 // with the sign of x.
@@ -42,6 +44,10 @@ std::optional<std::int64_t> trunc_to_i64(double x);
 std::optional<quad> q_from_decimal(const std::string& text);
 // Fixed-point text of a binary128 value with d decimals, correctly rounded.
 std::string q_fixed(quad x, int d);
+// x * 10^d rounded to the nearest integer, ties to even on the exact value of
+// x, for 0 <= d <= 4 and |x| < 1e14; empty when it cannot be decided cheaply
+// (the scaled value lies too close to a half) or x is out of that range.
+std::optional<std::int64_t> q_scaled_round(quad x, int d);
 
 // Comparisons of a stored binary64 value with an exact decimal bound.
 inline bool dec_gt(double x, quad bound) { return wide(x) > bound; }

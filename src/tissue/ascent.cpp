@@ -54,7 +54,7 @@ void NDL_REMAINING(Vuno& v) {
 // at TIEFE, meets the given limit: TIEFE - 2^(-x) * ((TIEFE + 10) - limit),
 // where x = GESZ / TAU.
 quad pdis(double TIEFE, quad x, quad limit) {
-  return wide(TIEFE) - q_pow(2.0Q, -x) * ((wide(TIEFE) + 10.0Q) - limit);
+  return wide(TIEFE) - q_exp2(-x) * ((wide(TIEFE) + 10.0Q) - limit);
 }
 
 void DEEP_STOP_SUGGESTIONS(Vuno& v, quad half_sum) {

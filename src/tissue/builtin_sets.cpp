@@ -20,6 +20,7 @@ Set from_rows(std::initializer_list<Row> rows) {
   int i = 0;
   Row last{};
   for (const Row& row : rows) {
+    if (i == NCOMP) break;  // a table has 16 compartments at most
     last = row;
     ++i;
     (s.*T)[i] = row.TAU;

@@ -69,6 +69,64 @@ TEST(FieldWriter, FixedPointTextIsPrintfs) {
   }
 }
 
+TEST(FieldWriter, NarrowFieldsDropTheLoneZeroOrShowAsterisks) {
+  // The fitting rule on printf's text: the zero before the point goes only
+  // when the number does not fit otherwise; what still does not fit is w
+  // asterisks.
+  const auto fitted = [](double v, int w, int d) {
+    char buf[400];
+    std::string s(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.*f", d, v)));
+    if (d == 0) s.push_back('.');
+    if (static_cast<int>(s.size()) > w && d > 0) {
+      if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+      else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    }
+    if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
+    return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+  };
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> value(-120.0, 120.0);
+  std::vector<double> values = {0.0, -0.0, 0.004, -0.004, 0.5, -0.5, 9.99, -9.99, 99.5, 0.05};
+  for (int k = 0; k < 20000; ++k) values.push_back(value(gen) / (1 << (k % 8)));
+  for (double v : values) {
+    for (int d = 0; d <= 4; ++d) {
+      for (int w = 1; w <= 8; ++w) {
+        ASSERT_EQ(format_f(v, w, d), fitted(v, w, d)) << v << " F" << w << "." << d;
+        ASSERT_EQ(format_f(static_cast<quad>(v), w, d), fitted(v, w, d)) << v << " F" << w << "." << d;
+      }
+    }
+  }
+}
+
+TEST(FieldWriter, Binary128FixedPointTextIsTheLibrarysText) {
+  const auto library_text = [](quad v, int d) {
+    std::string s = q_fixed(v, d);
+    if (d == 0) s.push_back('.');
+    return std::string(60 - s.size(), ' ') + s;
+  };
+  std::mt19937_64 gen(20261216);
+  std::vector<quad> values = {0.0Q, -0.0Q, 0.5Q, 2.5Q, -2.5Q, 0.125Q, 0.00005Q, -0.00005Q, 39.99Q, 99999999999999.5Q,
+                              1e14Q, -1e-40Q, 1.0Q + 1e-30Q, 0.005Q, 1.00005Q};
+  std::uniform_int_distribution<int> exponent(-30, 46);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  for (int k = 0; k < 100000; ++k) {
+    // Full binary128 significands: two binary64 parts.
+    const quad hi = static_cast<quad>(std::ldexp(mantissa(gen), exponent(gen)));
+    values.push_back(hi + hi * static_cast<quad>(mantissa(gen)) * 0x1p-60Q);
+  }
+  // Exact ties and their binary128 neighbours.
+  std::uniform_int_distribution<long long> small(-2000000, 2000000);
+  for (int k = 0; k < 30000; ++k) {
+    const quad tie = static_cast<quad>(small(gen)) / static_cast<quad>(1LL << (k % 12));
+    values.push_back(tie);
+    values.push_back(tie + tie * 0x1p-112Q);
+    values.push_back(tie - tie * 0x1p-112Q);
+  }
+  for (quad v : values) {
+    for (int d = 0; d <= 5; ++d) ASSERT_EQ(format_f(v, 60, d), library_text(v, d)) << static_cast<double>(v) << " d=" << d;
+  }
+}
+
 TEST(FieldWriter, NonFiniteValuesPrintAsAsterisks) {
   EXPECT_EQ(format_f(std::numeric_limits<double>::quiet_NaN(), 6, 2), "******");
   EXPECT_EQ(format_f(std::numeric_limits<double>::infinity(), 4, 1), "****");
