@@ -26,6 +26,11 @@ std::optional<std::int64_t> q_trunc_to_i64(quad x) {
   return static_cast<std::int64_t>(t);
 }
 
+std::int64_t q_trunc_for_field(quad x) {
+  if (const auto n = q_trunc_to_i64(x)) return *n;
+  return x < 0 ? INT64_MIN : INT64_MAX;
+}
+
 std::optional<std::int64_t> trunc_to_i64(double x) { return q_trunc_to_i64(wide(x)); }
 
 std::optional<quad> q_from_decimal(const std::string& text) {

@@ -36,6 +36,10 @@ bool q_finite(quad x);
 // Truncation toward zero to a 64-bit integer; empty when the value is not
 // finite or lies outside the range of int64.
 std::optional<std::int64_t> q_trunc_to_i64(quad x);
+// Truncation toward zero for a field that prints an integer: a value beyond
+// the 64-bit range (or not finite) gives the largest integer of its sign,
+// which every integer field shows as asterisks.
+std::int64_t q_trunc_for_field(quad x);
 // Truncation of a binary64 value to a 64-bit integer, checked the same way.
 std::optional<std::int64_t> trunc_to_i64(double x);
 

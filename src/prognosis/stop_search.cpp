@@ -73,7 +73,7 @@ void set_if_finite(double& copy, double value) {
 }
 
 // trunc(LAST_STOP) as the depth of a stop line.
-std::int64_t last_stop_depth(double LAST_STOP) { return trunc_for_field(wide(LAST_STOP)); }
+std::int64_t last_stop_depth(double LAST_STOP) { return q_trunc_for_field(wide(LAST_STOP)); }
 
 }  // namespace
 

@@ -63,7 +63,7 @@ void DEEP_STOP_SUGGESTIONS(Vuno& v, quad half_sum) {
   const double TIEFE = r.prof.TIEFE;
   const double GESZ = r.prof.GESZ;
   con.line(Layout().t(" Vorschlag Haldane 2:1 [m] = ").f((ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q, 6, 2));
-  con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(trunc_for_field(half_sum), 5).nl());
+  con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(q_trunc_for_field(half_sum), 5).nl());
   if (dec_ge(r.gas.FN2, 0.1Q)) {
     const quad limit = 8.0Q / wide(r.gas.FN2);
     const struct {

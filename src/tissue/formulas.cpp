@@ -87,17 +87,18 @@ NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
 
 NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r.tissue.PHE, pamb); }
 
+void add_if_finite(double& acc, double term) {
+  const double sum = acc + term;
+  if (std::isfinite(sum)) acc = sum;
+}
+
 double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
 
 quad HALF_TIME(double k) { return Q_LN2 / wide(k); }
 
 HoursMinutes HOURS_MINUTES(double t) {
   const quad q = wide(t);
-  const auto hours = q_trunc_to_i64(q / 60.0Q);
-  // A time beyond any field shows as asterisks through the largest integer.
-  const std::int64_t h = hours ? *hours : (t < 0 ? std::numeric_limits<std::int64_t>::min()
-                                                 : std::numeric_limits<std::int64_t>::max());
-  return {h, q_fmod(q, 60.0Q)};
+  return {q_trunc_for_field(q / 60.0Q), q_fmod(q, 60.0Q)};
 }
 
 Layout& put_hours_minutes(Layout& l, double t) {

@@ -83,6 +83,10 @@ struct NdlResult {
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb);
 NdlResult NDL_TIME(Records& r, double pamb);
 
+// acc + term when the sum is finite; otherwise acc stays: a term whose
+// argument left its domain, or a total that would overflow, adds nothing.
+void add_if_finite(double& acc, double term);
+
 // K = ln 2 / TAU, evaluated in binary128 and stored as binary64.
 double RATE_CONSTANT(double TAU);
 // The half-time ln 2 / k, binary128.

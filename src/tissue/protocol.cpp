@@ -33,13 +33,6 @@ double cns_limit(double pO2) {
   return 5;
 }
 
-// A term whose argument left its domain (a root of a negative time, a power
-// of a negative pressure) or that overflowed adds nothing.
-void add_term(double& acc, double term) {
-  const double sum = acc + term;
-  if (std::isfinite(sum)) acc = sum;
-}
-
 // The same for a running root whose square is the K value.
 void add_root_term(double& root, double& k, double term) {
   const double sum = root + term;
@@ -123,9 +116,9 @@ double account_segment(Records& r, char kind) {
   const double pO2 = r.gas.FO2 * pamb;
   const double pO2_atm = pO2 / 1.01325;
   // 3. OTU
-  if (pO2_atm >= 0.5) add_term(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
+  if (pO2_atm >= 0.5) add_if_finite(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
   // 4. CNS clock
-  if (wide(pO2) >= 0.55Q * 1.01325Q) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
+  if (wide(pO2) >= 0.55Q * 1.01325Q) add_if_finite(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
   // 5. K value of CNS toxicity
   add_root_term(ox.KROOT_CNS_OT, ox.K_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
   // 6. K value of pulmonary toxicity
@@ -141,7 +134,7 @@ double account_segment(Records& r, char kind) {
   }
   add_root_term(ox.KROOT_P_OT, ox.K_P_OT, d);
   // 7. ESOT
-  add_term(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
+  add_if_finite(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
   // 8. decay at the surface
   if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
     decay_to(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
@@ -154,7 +147,7 @@ double account_segment(Records& r, char kind) {
   }
   // 9. pressure-root-time index
   ox.PRT_N = ox.PRT_N + 1;
-  add_term(ox.PRT_SUM, pamb * std::sqrt(ZEIT));
+  add_if_finite(ox.PRT_SUM, pamb * std::sqrt(ZEIT));
   if (ox.PRT_N != 0) ox.PRT = ox.PRT_SUM / std::sqrt(ox.PRT_N);
   return gas;
 }

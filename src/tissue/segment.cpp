@@ -18,16 +18,6 @@ bool compartment_finite(const Records& r, int i) {
          std::isfinite(r.mix.B_MIX[i]);
 }
 
-void add_if_finite(double& acc, double term) {
-  const double sum = acc + term;
-  if (std::isfinite(sum)) acc = sum;
-}
-
-std::int64_t trunc_for_field(quad x) {
-  if (const auto n = q_trunc_to_i64(x)) return *n;
-  return x < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-}
-
 namespace {
 
 bool any_value(double) { return true; }

@@ -1,6 +1,5 @@
 // Helpers the dive commands "D", "A" and "E" and the stop-by-stop prognoses
-// share: the guarded compartment update and the checked conversions of
-// computed values to the integers some fields print.
+// share: the guarded compartment update.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +22,6 @@ void update_compartment(Records& r, int i, Update update, Settle settle);
 // True when the tensions, tolerance, ceiling and mixed coefficients of
 // compartment i are all finite.
 bool compartment_finite(const Records& r, int i);
-
-// acc + term when the sum is finite; otherwise acc stays (a time so large that
-// the total overflows adds nothing).
-void add_if_finite(double& acc, double term);
-
-// Truncation toward zero for a field that prints an integer: a value beyond
-// the 64-bit range gives the largest integer of its sign, which every integer
-// field shows as asterisks.
-std::int64_t trunc_for_field(quad x);
 
 template <class Update, class Settle>
 void update_compartment(Records& r, int i, Update update, Settle settle) {
