@@ -26,7 +26,7 @@ void reask(Console& con, const Dialog& dialog, T& target, const std::function<bo
     write_prompt(con, dialog);
     FieldReader reader(con.read_line());
     if (!read(reader, target)) continue;
-    if (accept(target)) return;
+    if (!accept || accept(target)) return;
   }
 }
 

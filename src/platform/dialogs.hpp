@@ -28,15 +28,15 @@ struct NumberField {
 };
 
 // REASK_INPUT: heading once, then prompt, read into the target, and ask again
-// silently while the read fails or `accept` refuses the value. The read
-// writes the target directly, so a refused entry stays there until the next
-// one replaces it.
+// silently while the read fails or `accept` refuses the value (without
+// `accept`, every value that reads is taken). The read writes the target
+// directly, so a refused entry stays there until the next one replaces it.
 void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, double& target,
-                 const std::function<bool(double)>& accept);
+                 const std::function<bool(double)>& accept = {});
 void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, quad& target,
-                 const std::function<bool(quad)>& accept);
+                 const std::function<bool(quad)>& accept = {});
 void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
-                 const std::function<bool(int)>& accept);
+                 const std::function<bool(int)>& accept = {});
 
 // Wait for Enter: one line is read and discarded.
 void WAIT_FOR_ENTER(Console& con);

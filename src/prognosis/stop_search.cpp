@@ -119,15 +119,11 @@ void STOP_SEARCH(Vuno& v, const StopSearch& search) {
   // and the same expression applies). PT keeps the totals of the start.
   if (search.ascent_to_first_stop) {
     const double t = (r.prof.TIEFE - static_cast<double>(w.FS)) / r.deco.AR;
-    const double R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
-    const double R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
-    const double pamb = AMBIENT_PRESSURE(r.env, r.prof.TIEFE);
-    const double pi0_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
-    r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+    const AscentInputs a = ASCENT_INPUTS(r, r.prof.TIEFE);
     for (int i = 1; i <= NCOMP; ++i) {
-      set_if_finite(w.N2[i], SCHREINER_UPDATE(w.N2[i], pi0_N2, R_N2, r.coef.K_N2[i], t));
+      set_if_finite(w.N2[i], SCHREINER_UPDATE(w.N2[i], a.pi0_N2, a.R_N2, r.coef.K_N2[i], t));
       r.scratch.PHE_OLD = w.HE[i];
-      set_if_finite(w.HE[i], SCHREINER_UPDATE(r.scratch.PHE_OLD, r.scratch.PINSP_HE, R_HE, r.coef.K_HE[i], t));
+      set_if_finite(w.HE[i], SCHREINER_UPDATE(r.scratch.PHE_OLD, a.pi0_HE, a.R_HE, r.coef.K_HE[i], t));
     }
   }
 
@@ -143,8 +139,7 @@ void STOP_SEARCH(Vuno& v, const StopSearch& search) {
       w.f_N2 = r.gas.FN2;
       w.f_HE = r.gas.FHE;
     }
-    w.pi_N2 = ALVEOLAR_PRESSURE(w.pamb, w.f_N2, r.resp.RQ);
-    r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(w.pamb, w.f_HE, r.resp.RQ);
+    w.pi_N2 = INSPIRED_PRESSURES(r, w.pamb, w.f_N2, w.f_HE);
     w.pi_HE = r.scratch.PINSP_HE;
     w.pi = w.pi_N2 + w.pi_HE;
     // 4.2 coefficients, tolerances and stop times

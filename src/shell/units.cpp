@@ -75,7 +75,7 @@ void UNIT_CONVERSION(Vuno& v) {
     double value = 0;
     switch (unit) {
       case 'M': case 'm': case 'T': case 't': case 'B': case 'b': case 'A': case 'a': case 'F': case 'f':
-        REASK_INPUT(con, source, {10, 6}, value, [](double) { return true; });
+        REASK_INPUT(con, source, {10, 6}, value);
         break;
       default:
         continue;  // blank or a letter not in the list: ask again

@@ -93,7 +93,6 @@ void DEEP_STOP_SUGGESTIONS(Vuno& v, quad half_sum) {
   }
 }
 
-bool any_value(double) { return true; }
 
 }  // namespace
 
@@ -110,8 +109,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   if (half_sum >= wide(MAXCEIL) + 6.0Q) DEEP_STOP_SUGGESTIONS(v, half_sum);
 
   double stage = 0;
-  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage,
-              any_value);
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage);
   if (stage >= pf.TIEFE) {
     con.line(" Stufe zu niedrig, zum abtauchen \"D\" benutzen!");
     return;
@@ -127,29 +125,26 @@ void ASCENT_TO_STAGE(Vuno& v) {
   pf.ZEIT = (pf.TIEFE - stage) / r.deco.AR;
   if (!std::isfinite(pf.ZEIT)) pf.ZEIT = std::numeric_limits<double>::max();
   add_if_finite(pf.GESZ, pf.ZEIT);
-  const double pamb0 = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  const double start_depth = pf.TIEFE;
   pf.TIEFE = stage;
   r.flags.PROTMODE = 'A';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
 
-  const double R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
-  const double R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
-  const double pi0_N2 = ALVEOLAR_PRESSURE(pamb0, r.gas.FN2, r.resp.RQ);
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb0, r.gas.FHE, r.resp.RQ);
-  const double pi0_HE = r.scratch.PINSP_HE;
+  // Both gases start from the inspired pressures of the starting depth.
+  const AscentInputs a = ASCENT_INPUTS(r, start_depth);
   con.line(Layout()
                .t("  Austauchstufe: ")
                .f(stage, 6, 2)
                .t("  Aufstiegszeit: ")
                .f(pf.ZEIT, 5, 1)
                .t("  P insp N2: ")
-               .f(pi0_N2, 6, 3)
+               .f(a.pi0_N2, 6, 3)
                .t("  P insp He: ")
-               .f(pi0_HE, 6, 3));
+               .f(a.pi0_HE, 6, 3));
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { SCHREINER_COMPARTMENT(r, i, pi0_N2, R_N2, pi0_HE, R_HE, pf.ZEIT); },
+        r, i, [&] { SCHREINER_COMPARTMENT(r, i, a.pi0_N2, a.R_N2, a.pi0_HE, a.R_HE, pf.ZEIT); },
         [&] { SETTLE_COMPARTMENT(r, i); });
     con.line(Layout()
                  .t("  Nr.: ")

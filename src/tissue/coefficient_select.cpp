@@ -15,8 +15,6 @@
 
 namespace vuno {
 
-double METRES_PER_BAR(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
-
 AbPair USN_MVALUE_CONVERSION(double M0, double DM, double LUFTDRUCK, double w, double c1, double c2) {
   const double a = M0 * c1 - ((LUFTDRUCK * w) * DM) * (c1 / c2);
   const double b = (LUFTDRUCK / (w * DM)) * (c2 / c1);

@@ -12,9 +12,6 @@ inline constexpr double USN_C2_N2 = 0.30481;
 inline constexpr double USN_C1_HE = 0.0306391;
 inline constexpr double USN_C2_HE = 0.3048;
 
-// Metres of the current water per bar, 100000 / (WASSERDICHTE * BESCHL).
-double METRES_PER_BAR(const ENVIRONMENT& env);
-
 // a [bar] and b of one compartment from its surfacing M-value M0 [fsw] and
 // slope DM, with w metres per bar, all in binary64 in this order:
 // a = M0 * c1 - ((LUFTDRUCK * w) * DM) * (c1 / c2),

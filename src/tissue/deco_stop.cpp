@@ -12,8 +12,6 @@ namespace vuno {
 
 namespace {
 
-bool any_value(double) { return true; }
-
 // The time shown for a compartment that does not off-gas at TIEFE.
 constexpr double NOT_OFF_GASSING = 99;
 
@@ -25,7 +23,7 @@ void DECO_STOP_TIME(Vuno& v) {
   PROFILE_STATE& pf = r.prof;
   double target = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der geplanten ZIEL-Dekostufe in Metern & cm:(m.cm):")}}, {4, 1},
-              target, any_value);
+              target);
   if (target > pf.TIEFE) {
     con.line("   Dekostufe tiefer waehlen!");
     return;
@@ -37,17 +35,14 @@ void DECO_STOP_TIME(Vuno& v) {
     pf.ZEIT = 0;
   }
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  const double pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+  const double pi_N2 = INSPIRED_PRESSURES(r, pamb);
   const double pi_HE = r.scratch.PINSP_HE;
   const double pi = pi_N2 + pi_HE;
   const double pamb_target = AMBIENT_PRESSURE(r.env, target);
 
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = r.tissue.PN2[i] + r.tissue.PHE[i];
-    const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
-    r.mix.A_MIX[i] = w.a;
-    r.mix.B_MIX[i] = w.b;
+    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     double t = NOT_OFF_GASSING;
     if (P0 > pi) {
       const double Ptol = TOLERATED_TENSION(pamb_target, w.a, w.b);
@@ -75,7 +70,7 @@ void DECO_STOP_TIME(Vuno& v) {
                  .f(t, 8, 1));
   }
 
-  REASK_INPUT(con, Dialog{{}, {Layout(" Deko Pause: wie lange ? (min): ")}}, {4, 0}, pf.ZEIT, any_value);
+  REASK_INPUT(con, Dialog{{}, {Layout(" Deko Pause: wie lange ? (min): ")}}, {4, 0}, pf.ZEIT);
   if (pf.ZEIT == 0) return;
   add_if_finite(pf.GESZ, pf.ZEIT);
   r.flags.PROTMODE = 'E';

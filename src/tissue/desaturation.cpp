@@ -39,13 +39,9 @@ void DESATURATION_TIME_TO_FLY(Vuno& v) {
     con.line("   Zuerst ganz austauchen!");
     return;
   }
-  const double pi_N2 = ALVEOLAR_PRESSURE(r.env.LUFTDRUCK, r.gas.FN2, r.resp.RQ);
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(r.env.LUFTDRUCK, r.gas.FHE, r.resp.RQ);
-  const double pi = pi_N2 + r.scratch.PINSP_HE;
+  const double pi = INSPIRED_PRESSURES(r, r.env.LUFTDRUCK) + r.scratch.PINSP_HE;
   for (int i = 1; i <= NCOMP; ++i) {
-    const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
-    r.mix.A_MIX[i] = w.a;
-    r.mix.B_MIX[i] = w.b;
+    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     const double P0 = r.tissue.PN2[i] + r.tissue.PHE[i];
     double td = NOT_APPLICABLE;
     double tf = NOT_APPLICABLE;

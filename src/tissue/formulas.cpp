@@ -7,6 +7,8 @@ namespace vuno {
 
 double DENSITY_FACTOR(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
 
+double METRES_PER_BAR(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
+
 double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d) { return d * DENSITY_FACTOR(env) + env.LUFTDRUCK; }
 
 double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d) {
@@ -26,6 +28,13 @@ double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
   return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
 }
 
+double INSPIRED_PRESSURES(Records& r, double pamb, double f_N2, double f_HE) {
+  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, f_HE, r.resp.RQ);
+  return ALVEOLAR_PRESSURE(pamb, f_N2, r.resp.RQ);
+}
+
+double INSPIRED_PRESSURES(Records& r, double pamb) { return INSPIRED_PRESSURES(r, pamb, r.gas.FN2, r.gas.FHE); }
+
 double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
 
 double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) {
@@ -37,6 +46,15 @@ double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f) {
   return -(AR * DENSITY_FACTOR(env) * f);
 }
 
+AscentInputs ASCENT_INPUTS(Records& r, double d1) {
+  AscentInputs a{};
+  a.R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
+  a.R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
+  a.pi0_N2 = INSPIRED_PRESSURES(r, AMBIENT_PRESSURE(r.env, d1));
+  a.pi0_HE = r.scratch.PINSP_HE;
+  return a;
+}
+
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
   const double sum = PHE + PN2;
   if (sum == 0.0) return {c.A_N2[i], c.B_N2[i], c.K_N2[i]};
@@ -44,10 +62,17 @@ Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, d
           (PHE * c.K_HE[i] + PN2 * c.K_N2[i]) / sum};
 }
 
+Weighted SET_MIXED_COEFFICIENTS(Records& r, int i, double PN2, double PHE) {
+  const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2, PHE);
+  r.mix.A_MIX[i] = w.a;
+  r.mix.B_MIX[i] = w.b;
+  return w;
+}
+
 double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
 
 double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL) {
-  return (PUTOL - env.LUFTDRUCK) * (100000.0 / (env.WASSERDICHTE * env.BESCHL));
+  return (PUTOL - env.LUFTDRUCK) * METRES_PER_BAR(env);
 }
 
 double MAX_CEILING(const Comp& CEIL) {
@@ -65,15 +90,11 @@ double STOP_TIME(double P0, double Ptol, double pi, double k) {
 }
 
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
-  const double pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
-  const double pi = pi_N2 + r.scratch.PINSP_HE;
+  const double pi = INSPIRED_PRESSURES(r, pamb) + r.scratch.PINSP_HE;
   NdlResult result{999.99, 0};
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = PN2[i] + PHE[i];
-    const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2[i], PHE[i]);
-    r.mix.A_MIX[i] = w.a;
-    r.mix.B_MIX[i] = w.b;
+    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, PN2[i], PHE[i]);
     const double M0 = w.a + r.env.LUFTDRUCK / w.b;
     if (!(pi > M0)) continue;  // never reaches its surface limit at this depth
     // At or above its limit already: no time left (the logarithm would have
@@ -133,9 +154,7 @@ void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b) {
 void SETTLE_COMPARTMENT(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
   ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
-  const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, ts.PN2[i], ts.PHE[i]);
-  r.mix.A_MIX[i] = w.a;
-  r.mix.B_MIX[i] = w.b;
+  const Weighted w = SET_MIXED_COEFFICIENTS(r, i, ts.PN2[i], ts.PHE[i]);
   TOLERANCE_AND_CEILING(r, i, w.a, w.b);
 }
 

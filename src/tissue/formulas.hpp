@@ -19,6 +19,10 @@ namespace vuno {
 // (WASSERDICHTE * BESCHL) / 100000, bar per metre, binary64.
 double DENSITY_FACTOR(const ENVIRONMENT& env);
 
+// Metres of the current water per bar, 100000 / (WASSERDICHTE * BESCHL),
+// the inverted density factor, binary64.
+double METRES_PER_BAR(const ENVIRONMENT& env);
+
 // Ambient pressure at depth d: d * DENSITY_FACTOR + LUFTDRUCK, binary64.
 double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d);
 
@@ -34,6 +38,12 @@ double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
 // in binary128 including the product with f.
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
 
+// The inspired pressures at pamb of the gas fractions f_N2 and f_HE: returns
+// pi_N2 and leaves PINSP_HE in SCRATCH. Without fractions, those of the
+// current gas.
+double INSPIRED_PRESSURES(Records& r, double pamb, double f_N2, double f_HE);
+double INSPIRED_PRESSURES(Records& r, double pamb);
+
 // Tension after t minutes at the constant inspired pressure pi_x.
 double HALDANE_UPDATE(double P, double pi_x, double k, double t);
 
@@ -45,6 +55,16 @@ double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t);
 // at AR m/min: -(AR * DENSITY_FACTOR * f), bar/min.
 double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f);
 
+// What an ascent at AR from depth d1 on the current gas starts from: the
+// inspired pressures at d1 (PINSP_HE left in SCRATCH) and their rates.
+struct AscentInputs {
+  double pi0_N2;
+  double R_N2;
+  double pi0_HE;
+  double R_HE;
+};
+AscentInputs ASCENT_INPUTS(Records& r, double d1);
+
 // a, b and k of compartment i weighted by its tensions PN2 and PHE, the He
 // term first. A compartment without any tension takes the N2 coefficients.
 struct Weighted {
@@ -53,6 +73,8 @@ struct Weighted {
   double k;
 };
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
+// The same, with A_MIX(i) and B_MIX(i) written to MIXED_COEFFICIENTS.
+Weighted SET_MIXED_COEFFICIENTS(Records& r, int i, double PN2, double PHE);
 
 // Tolerated ambient pressure (PSUM - a) * b, unclamped.
 double TOLERATED_PRESSURE(double PSUM, double a, double b);

@@ -16,7 +16,7 @@ void NDL_REPETITIVE(Vuno& v) {
   }
   // The typed depth goes into the current depth for the time of the command.
   const Dialog dialog{{}, {Layout(" Tiefe des Wdh-TGs in Metern & cm:(m.cm): ")}};
-  REASK_INPUT(con, dialog, {4, 1}, r.prof.TIEFE, [](double) { return true; });
+  REASK_INPUT(con, dialog, {4, 1}, r.prof.TIEFE);
   if (dec_lt(r.prof.TIEFE, 6.0Q)) {
     r.prof.TIEFE = 0;
     con.line(" Nullzeit unbegrenzt");

@@ -18,24 +18,17 @@ bool compartment_finite(const Records& r, int i) {
          std::isfinite(r.mix.B_MIX[i]);
 }
 
-namespace {
-
-bool any_value(double) { return true; }
-
-}  // namespace
-
 void SEGMENT_INPUT(Vuno& v) {
   Console& con = v.con();
   PROFILE_STATE& pf = v.r.prof;
-  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ")}}, {5, 1}, pf.TIEFE,
-              any_value);
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ")}}, {5, 1}, pf.TIEFE);
   // MAXT 0 marks that no dive has been entered yet: this segment starts one.
   if (pf.MAXT == 0) {
     pf.MAXT = pf.TIEFE;
     pf.GESZ = 0;
   }
   if (pf.TIEFE > pf.MAXT) pf.MAXT = pf.TIEFE;
-  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, pf.ZEIT, any_value);
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, pf.ZEIT);
   add_if_finite(pf.GESZ, pf.ZEIT);
   // The protocol row and the oxygen exposure of the segment are accounted
   // before the tissues are loaded.
@@ -48,8 +41,7 @@ void SEGMENT_LOADING(Vuno& v) {
   Records& r = v.r;
   const PROFILE_STATE& pf = r.prof;
   double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  double pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+  double pi_N2 = INSPIRED_PRESSURES(r, pamb);
   con.line(Layout()
                .t("  P amb: ")
                .f(pamb, 6, 3)
@@ -76,8 +68,7 @@ void SEGMENT_LOADING(Vuno& v) {
   // m; the line above keeps the pressures of TIEFE.
   if (r.deco.BUEHLMANN_ZUSCHLAG == 'Y') {
     pamb = AMBIENT_PRESSURE_CORRECTED(r.env, pf.TIEFE);
-    pi_N2 = ALVEOLAR_PRESSURE(pamb, r.gas.FN2, r.resp.RQ);
-    r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, r.gas.FHE, r.resp.RQ);
+    pi_N2 = INSPIRED_PRESSURES(r, pamb);
   }
   const double pi_HE = r.scratch.PINSP_HE;
   TISSUE_STATE& ts = r.tissue;

@@ -16,9 +16,7 @@ void SHOW_MIX_MATRIX(Vuno& v) {
   for (int I = 1; I <= NCOMP; ++I) {
     const double PN2 = r.tissue.PN2[I];
     const double PHE = r.tissue.PHE[I];
-    const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, I, PN2, PHE);
-    r.mix.A_MIX[I] = w.a;
-    r.mix.B_MIX[I] = w.b;
+    const Weighted w = SET_MIXED_COEFFICIENTS(r, I, PN2, PHE);
     // The N2 half-time from its rate constant, the He half-time as stored.
     const double tau_N2 = narrow(HALF_TIME(r.coef.K_N2[I]));
     const double sum = PHE + PN2;

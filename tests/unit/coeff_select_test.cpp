@@ -12,6 +12,7 @@
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/coefficient_select.hpp"
+#include "tissue/formulas.hpp"
 
 using namespace vuno;
 
