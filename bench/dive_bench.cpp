@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "prognosis/stop_search.hpp"
-#include "shell/commands.hpp"
-#include "state/setup.hpp"
+#include "prognosis/commands.hpp"
+#include "tissue/commands.hpp"
+#include "shell/setup.hpp"
 
 namespace {
 
@@ -116,20 +117,29 @@ BENCHMARK(BM_PrognosisAloneAir90m)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// The schedule computation alone: the engine with line and TTS printers that
-// print nothing, from the state after "D" and "A".
+// The schedule computation alone, from the state after "D" and "A": the
+// steps of the plain prognosis without its lines.
 void BM_ScheduleComputationAir90m(benchmark::State& state) {
   Run run(AIR_90, 0.2095, 0.000005, false);
   run.schedule();
-  const vuno::Records after = run.v.r;
-  vuno::StopSearch silent;
-  silent.header = [](vuno::Vuno&) {};
-  silent.line = [](vuno::Vuno&, const vuno::StopWork& w) { benchmark::DoNotOptimize(w.m); };
-  silent.pause = [](vuno::StopWork&) { return false; };
-  silent.tts = [](vuno::Vuno&, const vuno::StopWork& w) { benchmark::DoNotOptimize(w.sum); };
+  vuno::Records& r = run.v.r;
   for (auto _ : state) {
-    run.v.r.tissue = after.tissue;
-    vuno::STOP_SEARCH(run.v, silent);
+    vuno::StopWork w;
+    vuno::take_copies(r, w);
+    if (!vuno::find_first_stop(run.con, w, vuno::MAX_CEILING(r.tissue.CEIL), 3)) continue;
+    if (!vuno::ascend_to_first_stop(run.v, w)) continue;
+    const vuno::LastStopRule rule(r.deco.LAST_STOP);
+    for (w.S = w.FS; w.S >= 3; w.S -= 3) {
+      vuno::breathe_at_stop(r, w, vuno::AMBIENT_PRESSURE(r.env, static_cast<double>(w.S)), r.gas.FN2, r.gas.FHE);
+      vuno::weigh_copies(r, w);
+      const double pamb_next = rule.tolerance_pressure(r.env, w.S, w.S - 3);
+      vuno::stop_times(w, [&](int i) { return vuno::TOLERATED_TENSION(pamb_next, w.A[i], w.B[i]); });
+      vuno::LEADING_COMPARTMENT(w);
+      w.sum += vuno::STOP_MINUTES(w.TMAX, r.deco.AR);
+      vuno::stay_at_stop(r, w);
+      if (rule.ends(w.S)) break;
+    }
+    benchmark::DoNotOptimize(w.sum);
   }
 }
 BENCHMARK(BM_ScheduleComputationAir90m)->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,7 @@ void run(const std::vector<std::string>& lines) {
   std::ostringstream err;
   vuno::Platform pf{con, clock, os, vuno::VunoRoot(std::filesystem::temp_directory_path() / "vuno-bench-none"),
                     vuno::this_build(), err};
-  vuno::RUN_PROGRAM(pf);
+  vuno::run_program(pf);
   benchmark::DoNotOptimize(con.screen().size());
 }
 

@@ -12,5 +12,5 @@ int main() {
   vuno::SystemCommand os(terminal);
   vuno::Platform platform{console, clock, os, vuno::VunoRoot(vuno::vuno_root_from_environment()), vuno::this_build(),
                            std::cerr};
-  return vuno::RUN_PROGRAM(platform);
+  return vuno::run_program(platform);
 }

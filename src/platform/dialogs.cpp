@@ -47,9 +47,9 @@ void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target, const s
   reask<int>(con, dialog, target, accept, [&](FieldReader& r, int& t) { return r.i(w, t); });
 }
 
-void WAIT_FOR_ENTER(Console& con) { (void)con.read_line(); }
+void wait_for_enter(Console& con) { (void)con.read_line(); }
 
-void PAUSE(Console& con, OsCommand& os, const std::optional<std::string>& text) {
+void pause(Console& con, OsCommand& os, const std::optional<std::string>& text) {
   const std::string pause_line = text ? *text : std::string(BARE_PAUSE_LINE);
   for (;;) {
     con.line(pause_line);

@@ -39,12 +39,12 @@ void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
                  const std::function<bool(int)>& accept = {});
 
 // Wait for Enter: one line is read and discarded.
-void WAIT_FOR_ENTER(Console& con);
+void wait_for_enter(Console& con);
 
 // The pause: the pause line (the caller's text, or the standard one), then
 // every non-empty line runs as an operating-system command and the pause
 // line comes back; an empty line ends the pause.
-void PAUSE(Console& con, OsCommand& os, const std::optional<std::string>& text = std::nullopt);
+void pause(Console& con, OsCommand& os, const std::optional<std::string>& text = std::nullopt);
 
 // The standard line of the bare pause.
 extern const char* const BARE_PAUSE_LINE;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace vuno {
@@ -81,10 +82,13 @@ void append_scaled(std::string& out, bool negative, unsigned long long n, int w,
 
 // Moderate values with at most 4 decimals, the same as printf gives,
 // without its cost: value * 10^d needs at most 53 + 10 significand bits
-// (10^d = 5^d * 2^d, 5^4 = 625), so the product is exact in the 64-bit
-// significand of long double, and llrintl rounds it half to even exactly as
-// printf rounds the binary value. False when the value is not of that kind.
+// (10^d = 5^d * 2^d, 5^4 = 625), so the product is exact in a long double
+// with a significand of 64 bits or more (x87 extended precision, binary128),
+// and llrintl rounds it half to even exactly as printf rounds the binary
+// value. False when the value is not of that kind, and always where long
+// double is narrower (then every field takes the general path).
 bool append_f_fast(std::string& out, double value, int w, int d) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) return false;
   static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
   if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
   // Rounds in the current mode, to nearest with ties to even; below 1e18 the

@@ -4,7 +4,7 @@
 #include "prognosis/ndl_table.hpp"
 
 #include "prognosis/ndl_table_loop.hpp"
-#include "shell/commands.hpp"
+#include "prognosis/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -49,7 +49,7 @@ void NDL_TABLE(Vuno& v) {
   con.line("     No Decompression Limits / NDL : ");
   NDL_TABLE_LOOP(v, NDL_ROWS_6_TO_63, [](Vuno& w) {
     Records& rr = w.r;
-    const double pamb = LOADING_PRESSURE(rr.env, rr.deco.BUEHLMANN_ZUSCHLAG, rr.prof.TIEFE);
+    const double pamb = loading_pressure(rr.env, rr.deco.BUEHLMANN_ZUSCHLAG, rr.prof.TIEFE);
     return NDL_TIME(rr, pamb).n;
   });
 }

@@ -1,145 +1,185 @@
 // STOP_SEARCH: the stop-by-stop decompression schedule on private copies of
-// the compartments. One engine serves every stop-by-stop prognosis; a
-// prognosis is a set of parameters (StopSearch), and the defaults of every
-// parameter are the reference form, the plain prognosis that follows "A"
-// (DECO_PROGNOSIS). The shared tissues are never changed.
+// the compartments, as a kit of steps that every prognosis calls in its own
+// order. A prognosis is a short driver of these steps:
 //
-// The steps, as the parameters name them:
-//   1. header, copies N2 = PN2, HE = PHE, PT = start_total, the mixed
-//      coefficients of the start, `prepare`;
-//   2. first stop FS on the stop grid below the deepest ceiling;
-//   3. ascent of the copies from TIEFE to FS (SCHREINER_UPDATE), PT untouched;
-//   4. for S = FS, next_stop(S), ... while S >= last_grid_stop:
-//      stop pressure and gas, mixed coefficients, `at_stop`, the tolerated
-//      tension at the next stop (or, by the last-stop rule, at the surface)
-//      and the stop time of every compartment, TMAX and the leading
-//      compartment, the stop minutes, the shown depth, the stop line, the
-//      pause, HALDANE_UPDATE of the copies for TMAX minutes; the last-stop
-//      rule may end the loop;
-//   5. the time to surface.
+//   take_copies, weigh_start        copies of the tissues and the weights of
+//                                   the start
+//   largest_ceiling, find_first_stop
+//                                   the first stop on the grid below the
+//                                   deepest ceiling, in range or refused
+//   ascend_to_first_stop            the copies ascend from TIEFE to it
+//   for each stop:
+//     breathe_at_stop               ambient and inspired pressures
+//     weigh_copies                  coefficients weighted by the copies
+//     stop_times                    the tolerance at the next stop and the
+//                                   stop time of every compartment
+//     LEADING_COMPARTMENT           TMAX and the compartment holding it
+//     STOP_MINUTES, whole_minutes   the printed minutes
+//     PAUSE_EVERY_11                the pause after every 11th stop line
+//     stay_at_stop                  every compartment stays TMAX minutes
+//   TTS_TOTAL                       the time to surface
+//
+// The shared tissues are never changed; a prognosis writes only the shared
+// values its steps name (FIRST_STOP, A_MIX and B_MIX, the scratch values).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
+#include "platform/console.hpp"
+#include "platform/quad.hpp"
 #include "state/vuno.hpp"
+#include "tissue/formulas.hpp"
 
 namespace vuno {
 
-// The private values of one run, as the hooks see them.
+// The private values of one run.
 struct StopWork {
   Comp N2;     // nitrogen copy
   Comp HE;     // helium copy
   Comp PT;     // total copy the stop times start from
+  Comp A;      // a of the tolerances (as written to A_MIX, or as left there)
+  Comp B;      // b of the tolerances
   Comp K_MIX;  // rate constant of the stop times
   Comp kN2;    // rate constants of the updates of the copies
   Comp kHE;
   Comp Ptol;  // tolerated tension at the next stop
   Comp T;     // stop time
 
-  std::int64_t FS = 0;    // first stop, m
-  std::int64_t S = 0;     // current stop, m
-  std::int64_t next = 0;  // the next stop of the grid, m (0: the surface)
-  // Breathing gas, ambient and inspired pressures of the current stop.
-  double f_N2 = 0;
-  double f_HE = 0;
+  std::int64_t FS = 0;  // first stop, m
+  std::int64_t S = 0;   // current stop, m
+  // Ambient and inspired pressures of the current stop.
   double pamb = 0;
   double pi_N2 = 0;
   double pi_HE = 0;
   double pi = 0;
-  // The surface tolerance replaces that of the next stop (last-stop rule).
-  bool to_surface = false;
 
   double TMAX = 0;
   // The leading compartment; when no compartment has qualified yet in this
   // run, 16.
   int leading = NCOMP;
-  double m = 0;              // stop minutes
-  double sum = 0;            // sum of the stop minutes
-  std::int64_t shown = 0;    // depth the stop line shows
-  bool last = false;         // this stop ends the schedule
-  int line_counter = 1;      // stop lines since the last pause, plus 1
+  double m = 0;            // stop minutes
+  double sum = 0;          // sum of the stop minutes
+  int line_counter = 1;    // stop lines since the last pause, plus 1
+
+  // What single prognoses keep across their stops and passes.
+  double sum_air_breaks = 0;  // sum of the stop minutes with the air breaks
+  int pass = 1;
 };
 
-struct StopSearch {
-  // Step 1. The header line(s).
-  std::function<void(Vuno&)> header;
-  // PT(i) at the start (the copies themselves always start as PN2, PHE);
-  // default PN2(i) + PHE(i).
-  std::function<double(const Records&, int i)> start_total;
-  // The mixed coefficients a and b of the tolerances. PER_STOP: weighted by
-  // the copies at every stop and written to A_MIX, B_MIX. FROM_START: weighted
-  // by PN2, PHE once and written. AS_LEFT: A_MIX, B_MIX as the prognosis
-  // before left them, never written.
-  enum class Mix { PER_STOP, FROM_START, AS_LEFT };
-  Mix a_b = Mix::PER_STOP;
-  // K_MIX weighted by the copies at every stop, or once by PN2, PHE.
-  bool k_mix_per_stop = true;
-  // After the copies and coefficients: changes of kN2, kHE, K_MIX (for
-  // example a correction factor of all rates).
-  std::function<void(Vuno&, StopWork&)> prepare;
+// The deepest first stop any schedule shows, m.
+inline constexpr std::int64_t DEEPEST_FIRST_STOP = 9999;
 
-  // Step 2. The deepest ceiling below which the first stop lies; default the
-  // MAX_CEILING of the shared CEIL.
-  std::function<double(Vuno&, StopWork&)> deepest_ceiling;
-  // FS = grid * (trunc(ceiling / grid) + 1); the stops run down from FS by
-  // `next_stop` (default S - grid) while S >= last_grid_stop.
-  std::int64_t grid = 3;
-  std::int64_t last_grid_stop = 3;
-  std::function<std::int64_t(std::int64_t S)> next_stop;
-  bool write_first_stop = true;  // FIRST_STOP = FS
+// The copies of the shared tissues: N2 = PN2, HE = PHE, PT = PN2 + PHE, and
+// the update rates K_N2, K_HE.
+void take_copies(const Records& r, StopWork& w);
 
-  // Step 3. The copies ascend from TIEFE to FS at AR on the bottom gas.
-  bool ascent_to_first_stop = true;
+// a, b (into A, B) and K_MIX weighted once by PN2 and PHE as they stand.
+void weigh_start(const Records& r, StopWork& w);
+// A and B as the prognosis before left A_MIX and B_MIX, and K_MIX weighted
+// once by PN2 and PHE.
+void weigh_start_as_left(const Records& r, StopWork& w);
+// A and B written to A_MIX and B_MIX.
+void keep_mix(Records& r, const StopWork& w);
 
-  // Step 4.1. Ambient pressure (default AMBIENT_PRESSURE(S)) and breathing
-  // gas (default FN2, FHE: the hook sets f_N2, f_HE) of a stop.
-  std::function<double(const Records&, std::int64_t S)> stop_pressure;
-  std::function<void(const Records&, StopWork&)> stop_gas;
-  // Step 4.2. Values of the stop that the tolerances use (a gradient factor).
-  std::function<void(Vuno&, StopWork&)> at_stop;
-  // Last-stop rule for the tolerance: with LAST_STOP other than 3.0, a stop at
-  // or above LAST_STOP is computed against the surface.
-  bool last_stop_tolerance = true;
-  // Ptol(i) at the ambient pressure of the next stop (or of the surface);
-  // default the plain TOLERATED_TENSION with A_MIX(i), B_MIX(i).
-  std::function<double(Vuno&, StopWork&, int i, double pamb_next)> tolerated_tension;
-  // T(i); default the guarded STOP_TIME of PT(i) to Ptol(i) at pi.
-  std::function<double(Vuno&, StopWork&, int i)> stop_time;
-  // Step 4.4. The stop minutes; default STOP_MINUTES.
-  std::function<double(const Records&, const StopWork&)> minutes;
-  // Last-stop rule for the end: a stop at or above LAST_STOP ends the schedule
-  // and shows trunc(LAST_STOP) as its depth.
-  bool last_stop_ends = true;
-  // Step 4.6. The stop line; default the plain one.
-  std::function<void(Vuno&, const StopWork&)> line;
-  // Step 4.7. True when the bare pause follows this stop line; default
-  // PAUSE_EVERY_11.
-  std::function<bool(StopWork&)> pause;
-  // Step 5. The time to surface; default the plain TTS line.
-  std::function<void(Vuno&, const StopWork&)> tts;
-};
+// a and b weighted by the copies, into A, B and written to A_MIX, B_MIX;
+// K_MIX weighted by the copies with the update rates kN2 and kHE.
+void weigh_copies(Records& r, StopWork& w);
 
-// Runs the prognosis the parameters describe.
-void STOP_SEARCH(Vuno& v, const StopSearch& search);
+// The largest of the ceilings (tolerated(i) - LUFTDRUCK) * (100000 /
+// (WASSERDICHTE * BESCHL)) of the 16 compartments, not clamped, as a running
+// maximum from 0.
+template <class Tolerated>
+double largest_ceiling(const ENVIRONMENT& env, Tolerated tolerated) {
+  double c = 0;
+  for (int i = 1; i <= NCOMP; ++i) {
+    const double ceiling = CEILING_DEPTH(env, tolerated(i));
+    if (!(c > ceiling)) c = ceiling;
+  }
+  return c;
+}
 
-// The steps of the reference form, for prognoses that vary around them.
-
-// FS = grid * (trunc(ceiling / grid) + 1), the division in binary128: always a
-// multiple of the grid and at least one grid step; a ceiling on the grid moves
-// the first stop one step deeper. Empty when FS lies beyond the 64-bit range.
+// FS = grid * (trunc(ceiling / grid) + 1), the division in binary128: always
+// a multiple of the grid and at least one grid step; a ceiling on the grid
+// moves the first stop one step deeper. Empty when FS lies beyond the 64-bit
+// range or the grid is below 1.
 std::optional<std::int64_t> FIRST_STOP_DEPTH(double ceiling, std::int64_t grid);
-// trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of the
-// 3 m to the next stop, in whole minutes.
-double STOP_MINUTES(double TMAX, double AR);
-// The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
-double TTS_TOTAL(double sum, double TIEFE, double AR);
-// The bare pause after the 11th, 22nd, ... stop line.
-bool PAUSE_EVERY_11(StopWork& w);
+
+// The first stop below the ceiling into w.FS. A first stop deeper than
+// DEEPEST_FIRST_STOP (or none at all) is refused with the out-of-range line;
+// the prognosis then ends.
+bool find_first_stop(Console& con, StopWork& w, double ceiling, std::int64_t grid);
+
+// The copies ascend from TIEFE to FS at AR on the bottom gas
+// (SCHREINER_UPDATE; below TIEFE the time is negative and the same
+// expression applies); PT keeps the totals of the start. A copy that leaves
+// binary64 is refused with the out-of-range line, the copies unchanged; the
+// prognosis then ends.
+bool ascend_to_first_stop(Vuno& v, StopWork& w);
+
+// The line that ends a schedule whose first stop is out of range.
+void first_stop_out_of_range(Console& con);
+
+// The pressures of stop depth S at the ambient pressure pamb, breathing the
+// fractions f_N2 and f_HE: pi_N2 and PINSP_HE (also in SCRATCH) and their
+// sum pi.
+void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f_HE);
+
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))) when P0 > pi and Ptol > pi,
 // otherwise 0; negative when P0 already lies below Ptol. A quotient beyond
 // binary64 gives no usable time and counts as 0.
-double GUARDED_STOP_TIME(double P0, double Ptol, double pi, double k);
+double guarded_stop_time(double P0, double Ptol, double pi, double k);
+
+// Ptol(i) = tolerated(i) and the stop time T(i) from the total P0 = tension(i)
+// (by default PT(i)) at the inspired pressure pi.
+template <class Tolerated, class Tension>
+void stop_times(StopWork& w, Tolerated tolerated, Tension tension) {
+  for (int i = 1; i <= NCOMP; ++i) {
+    w.Ptol[i] = tolerated(i);
+    w.T[i] = guarded_stop_time(tension(i), w.Ptol[i], w.pi, w.K_MIX[i]);
+  }
+}
+template <class Tolerated>
+void stop_times(StopWork& w, Tolerated tolerated) {
+  stop_times(w, tolerated, [&w](int i) { return w.PT[i]; });
+}
+
+// TMAX, the running maximum of T(1..16) from 0, and the leading compartment:
+// the highest-numbered compartment whose T(i) reaches the running maximum; a
+// stop that no compartment reaches keeps the leader of the stop before.
+void LEADING_COMPARTMENT(StopWork& w);
+
+// trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of
+// the 3 m to the next stop, in whole minutes.
+double STOP_MINUTES(double TMAX, double AR);
+// trunc(t) + 1 in binary128.
+double whole_minutes(quad t);
+// The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
+double TTS_TOTAL(double sum, double TIEFE, double AR);
+
+// The bare pause after the 11th, 22nd, ... stop line.
+bool PAUSE_EVERY_11(StopWork& w);
+
+// Every compartment stays TMAX minutes at the stop (HALDANE_UPDATE with the
+// update rates kN2 and kHE, unrounded); PT = N2 + HE.
+void stay_at_stop(Records& r, StopWork& w);
+
+// The last-stop rule. With LAST_STOP other than exactly 3.0, a stop at or
+// above LAST_STOP is computed against the surface; a stop at or above
+// LAST_STOP ends the schedule and shows trunc(LAST_STOP) as its depth, and so
+// does the 3 m stop when LAST_STOP lies below 3.
+class LastStopRule {
+ public:
+  explicit LastStopRule(double LAST_STOP);
+  bool to_surface(std::int64_t S) const { return set_ && ends(S); }
+  bool ends(std::int64_t S) const { return static_cast<double>(S) - LAST_STOP_ <= 0; }
+  std::int64_t shown(std::int64_t S) const;
+  // The ambient pressure of the tolerance of stop S whose next stop is `next`.
+  double tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, std::int64_t next) const;
+
+ private:
+  double LAST_STOP_;
+  bool set_;
+};
 
 }  // namespace vuno

@@ -2,7 +2,7 @@
 
 namespace vuno {
 
-void SHOW_BANNER(Vuno& v) {
+void show_banner(Vuno& v) {
   Console& con = v.con();
   const char* const stars48 = "************************************************";
   const char* const stars13 = "*************";

@@ -5,6 +5,6 @@
 namespace vuno {
 
 // The banner shown at start and after every "CLR".
-void SHOW_BANNER(Vuno& v);
+void show_banner(Vuno& v);
 
 }  // namespace vuno

@@ -80,7 +80,7 @@ void HELP_TEXT(Vuno& v) {
   for (const char* text : HELP_LINES) {
     if (*text == '\0') {
       con.line(Layout().t(" ").t(PAGE_WAIT));
-      WAIT_FOR_ENTER(con);
+      wait_for_enter(con);
     } else {
       con.line(Layout().t(" ").t(text));
     }

@@ -2,9 +2,13 @@
 
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
+#include "plots/commands.hpp"
+#include "prognosis/commands.hpp"
+#include "risk/commands.hpp"
 #include "shell/commands.hpp"
 #include "shell/help.hpp"
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/protocol.hpp"
 
 namespace vuno {
@@ -70,14 +74,14 @@ void numerical_on(Vuno& v) { v.r.deco.NUMLOES = "ON"; }
 void numerical_off(Vuno& v) { v.r.deco.NUMLOES = "OFF"; }
 
 void second_command_processor(Vuno& v) {
-  PAUSE(v.con(), v.pf.os, std::string("zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT"));
+  pause(v.con(), v.pf.os, std::string("zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT"));
 }
 
 void no_routine(Vuno&) {}
 
 }  // namespace
 
-const std::vector<KeywordRow>& KEYWORD_TABLE() {
+const std::vector<KeywordRow>& keyword_table() {
   static const std::vector<KeywordRow> table = {
       {1, {"?", "??", "HELP", "help"}, nullptr, HELP_TEXT, false},
       {2, {"Q", "EX", "q", "ex"}, nullptr, no_routine, true},
@@ -124,7 +128,7 @@ const std::vector<KeywordRow>& KEYWORD_TABLE() {
       {43, {"hm", "HM"}, nullptr, PLOT_HEAT_MAP_TRIMIX, false},
       {44, {"cp", "CP"}, finished_dive, COMEX_BOUNCE, false},
       {45, {"cs", "CS"}, finished_dive, COMEX_SAT, false},
-      {46, {"SAT", "sat"}, saturation_depth, SAT_CHAIN, false},
+      {46, {"SAT", "sat"}, saturation_depth, SAT_TTS_CHAIN, false},
       {47, {"K", "k"}, nullptr, K_VALUE_PLAN, false},
       {48, {"ds", "DS"}, nullptr, DCIEM_DECO_STRESS, false},
       {49, {"bsc", "BSC"}, nullptr, SHUNT_CORRECTION, false},
@@ -139,8 +143,8 @@ const std::vector<KeywordRow>& KEYWORD_TABLE() {
   return table;
 }
 
-const KeywordRow* FIND_KEYWORD(const Text<4>& cmd) {
-  for (const KeywordRow& row : KEYWORD_TABLE()) {
+const KeywordRow* find_keyword(const Text<4>& cmd) {
+  for (const KeywordRow& row : keyword_table()) {
     for (const char* keyword : row.keywords) {
       if (cmd == keyword) return &row;
     }
@@ -148,7 +152,7 @@ const KeywordRow* FIND_KEYWORD(const Text<4>& cmd) {
   return nullptr;
 }
 
-void EXIT_SEQUENCE(Vuno& v) {
+void exit_sequence(Vuno& v) {
   Console& con = v.con();
   con.line(Layout().t(" ").t("See you later alligator"));
   con.line(Layout().t(" ").t("Always keep in mind the \"20 % Bug\" of your").t(" ").t("divecomputer!"));
@@ -165,7 +169,7 @@ void EXIT_SEQUENCE(Vuno& v) {
   r.oxy.ESOT = 0;
   r.flags.PROTMODE = 'X';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
-  PROTOCOL_CLOSE(v);
+  protocol_close(v);
 }
 
 void MAIN_COMMAND_LOOP(Vuno& v) {
@@ -176,7 +180,7 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
     for (;;) {
       con.prompt(Layout().t(" ").t(" was jetzt?"));
       v.r.flags.CMD = FieldReader(con.read_line()).a(4);
-      const KeywordRow* row = FIND_KEYWORD(v.r.flags.CMD);
+      const KeywordRow* row = find_keyword(v.r.flags.CMD);
       if (row == nullptr) {
         con.line(Layout().t(" ").t("QUARK!"));
         continue;
@@ -190,10 +194,10 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
     // line of its own.
     con.close_open_line();
   }
-  EXIT_SEQUENCE(v);
+  exit_sequence(v);
 }
 
-int RUN_PROGRAM(Platform& pf) {
+int run_program(Platform& pf) {
   auto v = std::make_unique<Vuno>(pf);
   MAIN_COMMAND_LOOP(*v);
   return 0;

@@ -18,18 +18,18 @@ struct KeywordRow {
 };
 
 // The 56 rows, in the order of comparison.
-const std::vector<KeywordRow>& KEYWORD_TABLE();
+const std::vector<KeywordRow>& keyword_table();
 // The first row holding a keyword equal to the command word (blank-padded
 // to four characters, no case folding); empty when none does.
-const KeywordRow* FIND_KEYWORD(const Text<4>& cmd);
+const KeywordRow* find_keyword(const Text<4>& cmd);
 
 // The whole run: SET_UP_ONCE, RESET_STATE with the banner, then one command
 // word after another until the exit sequence, which also ends the run when
 // the keyboard input ends.
 void MAIN_COMMAND_LOOP(Vuno& v);
-void EXIT_SEQUENCE(Vuno& v);
+void exit_sequence(Vuno& v);
 
 // Runs the program on the given platform; the exit status of the process.
-int RUN_PROGRAM(Platform& pf);
+int run_program(Platform& pf);
 
 }  // namespace vuno

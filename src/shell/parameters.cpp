@@ -129,7 +129,7 @@ void WATER_DENSITY_INPUT(Vuno& v) {
     if (dec_ge(rho, 1400.0Q)) return false;
     return true;
   });
-  WRITE_FSW_FACTOR_LINES(con, v.r.env);
+  write_fsw_factor_lines(con, v.r.env);
 }
 
 void VO2_WORKLOAD_INPUT(Vuno& v) {

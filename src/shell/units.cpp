@@ -1,23 +1,17 @@
 // "LAT", "BP" and the unit converter "UMR".
 #include "shell/units.hpp"
 
-#include <cmath>
-#include <limits>
-
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "shell/commands.hpp"
 
 namespace vuno {
 
 namespace {
 
-// The product of a typed value and a factor; a product beyond binary64 is
-// held at the largest finite value of its sign, which no field can show.
-double convert(double value, double factor) {
-  const double p = value * factor;
-  if (std::isfinite(p)) return p;
-  return std::copysign(std::numeric_limits<double>::max(), p);
-}
+// The product of a typed value and a factor, held at the largest value
+// when it lies beyond binary64.
+double convert(double value, double factor) { return hold_at_largest(value * factor); }
 
 }  // namespace
 

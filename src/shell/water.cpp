@@ -5,6 +5,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
 #include "shell/commands.hpp"
+#include "tissue/formulas.hpp"
 
 namespace vuno {
 
@@ -21,11 +22,7 @@ constexpr double D1 = 0.0168872;
 
 }  // namespace
 
-double CURRENT_FSW_FACTOR(const ENVIRONMENT& env) {
-  return env.FT_PER_M * 100000.0 / (env.WASSERDICHTE * env.BESCHL);
-}
-
-void WRITE_FSW_FACTOR_LINES(Console& con, const ENVIRONMENT& env) {
+void write_fsw_factor_lines(Console& con, const ENVIRONMENT& env) {
   con.line(Layout()
                .nl()
                .t(" ")
@@ -35,7 +32,7 @@ void WRITE_FSW_FACTOR_LINES(Console& con, const ENVIRONMENT& env) {
   con.line(Layout()
                .t(" ")
                .t(" Conversion factor now:    1 Bar= ")
-               .f(CURRENT_FSW_FACTOR(env), 10, 5)
+               .f(current_fsw_factor(env), 10, 5)
                .t(" fsw (feet of seawater)"));
 }
 
@@ -79,7 +76,7 @@ void WATER_TEMPERATURE_INPUT(Vuno& v) {
     T = T + 2.5;
   }
   env.WASSERDICHTE = WATER_DENSITY(env.WASSERTEMP, SALT_OFFSET);
-  WRITE_FSW_FACTOR_LINES(con, env);
+  write_fsw_factor_lines(con, env);
 }
 
 }  // namespace vuno

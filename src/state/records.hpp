@@ -103,12 +103,9 @@ struct PROGRAM_FLAGS {
   Text<4> CMD;          // the command word last typed
 };
 
-// All shared records, created with their initial image: the coefficient
-// tables of the sets active at start filled, every other number 0, the
-// texts blank.
+// All shared records. Created with every number 0 and every text blank;
+// SET_UP_ONCE fills in the coefficient sets active at start.
 struct Records {
-  Records();
-
   TISSUE_STATE tissue;
   MODEL_COEFFICIENTS coef;
   MIXED_COEFFICIENTS mix;

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "platform/dialogs.hpp"
-#include "shell/commands.hpp"
+#include "platform/finite.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 #include "tissue/protocol.hpp"
 #include "tissue/segment.hpp"
@@ -19,7 +20,7 @@ namespace {
 void NDL_REMAINING(Vuno& v) {
   Records& r = v.r;
   Console& con = v.con();
-  const double pamb = LOADING_PRESSURE(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
+  const double pamb = loading_pressure(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
   const NdlResult ndl = NDL_TIME(r, pamb);
   Layout rest;
   rest.t(" fuer aktuelle Tiefe: ")
@@ -57,7 +58,7 @@ quad pdis(double TIEFE, quad x, quad limit) {
   return wide(TIEFE) - q_exp2(-x) * ((wide(TIEFE) + 10.0Q) - limit);
 }
 
-void DEEP_STOP_SUGGESTIONS(Vuno& v, quad half_sum) {
+void deep_stop_suggestions(Vuno& v, quad half_sum) {
   Records& r = v.r;
   Console& con = v.con();
   const double TIEFE = r.prof.TIEFE;
@@ -106,7 +107,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   // Deep stops are suggested when the deepest ceiling lies 12 m or more above
   // the current depth.
   const quad half_sum = wide(MAXCEIL + pf.TIEFE) / 2.0Q;
-  if (half_sum >= wide(MAXCEIL) + 6.0Q) DEEP_STOP_SUGGESTIONS(v, half_sum);
+  if (half_sum >= wide(MAXCEIL) + 6.0Q) deep_stop_suggestions(v, half_sum);
 
   double stage = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage);
@@ -120,18 +121,17 @@ void ASCENT_TO_STAGE(Vuno& v) {
     return;
   }
 
-  // A quotient beyond binary64 (a depth of more than 1e300 m) is kept at the
+  // A quotient beyond binary64 (a depth of more than 1e300 m) is held at the
   // largest time, which every field shows as asterisks.
-  pf.ZEIT = (pf.TIEFE - stage) / r.deco.AR;
-  if (!std::isfinite(pf.ZEIT)) pf.ZEIT = std::numeric_limits<double>::max();
-  add_if_finite(pf.GESZ, pf.ZEIT);
+  pf.ZEIT = hold_at_largest((pf.TIEFE - stage) / r.deco.AR);
+  add_term(pf.GESZ, pf.ZEIT);
   const double start_depth = pf.TIEFE;
   pf.TIEFE = stage;
   r.flags.PROTMODE = 'A';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
 
   // Both gases start from the inspired pressures of the starting depth.
-  const AscentInputs a = ASCENT_INPUTS(r, start_depth);
+  const AscentInputs a = ascent_inputs(r, start_depth);
   con.line(Layout()
                .t("  Austauchstufe: ")
                .f(stage, 6, 2)
@@ -144,8 +144,8 @@ void ASCENT_TO_STAGE(Vuno& v) {
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { SCHREINER_COMPARTMENT(r, i, a.pi0_N2, a.R_N2, a.pi0_HE, a.R_HE, pf.ZEIT); },
-        [&] { SETTLE_COMPARTMENT(r, i); });
+        r, i, [&] { schreiner_compartment(r, i, a.pi0_N2, a.R_N2, a.pi0_HE, a.R_HE, pf.ZEIT); },
+        [&] { settle_compartment(r, i); });
     con.line(Layout()
                  .t("  Nr.: ")
                  .i(i, 2)

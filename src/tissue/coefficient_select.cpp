@@ -9,7 +9,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/fields.hpp"
 #include "platform/files.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/formulas.hpp"
 
@@ -196,7 +196,15 @@ FileRead read_coefficient_file(Vuno& v, const std::string& name) {
   return FileRead{true, records};
 }
 
-void SELECT_MATRIX(Vuno& v, const Gas& gas) {
+void copy_set(const AbSet& s, Comp& TAU, Comp& A, Comp& B) {
+  for (int i = 1; i <= NCOMP; ++i) {
+    TAU[i] = s.TAU[i];
+    A[i] = s.A[i];
+    B[i] = s.B[i];
+  }
+}
+
+void select_matrix(Vuno& v, const Gas& gas) {
   Records& r = v.r;
   MODEL_COEFFICIENTS& c = r.coef;
   Console& con = v.con();
@@ -205,10 +213,10 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
   Comp& B = c.*gas.B;
   Comp& K = c.*gas.K;
 
-  // 1. metres per bar with the density of this moment
-  const double w = METRES_PER_BAR(r.env);
+  // Metres per bar with the density of this moment.
+  const double w = metres_per_bar(r.env);
 
-  // 2.-4. the menu, again after an option that does not convert or is out of range
+  // The menu, again after an option that does not convert or is out of range.
   Dialog menu;
   menu.prompt.emplace_back(gas.heading);
   for (const Option& o : gas.options) menu.prompt.emplace_back(o.menu);
@@ -219,7 +227,8 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
   REASK_INPUT(con, menu, gas.option_width, option, [&](int o) { return o >= 1 && o <= count; });
   const Option& chosen = gas.options[static_cast<size_t>(option - 1)];
 
-  // 5.-8. echo, set name, water density, end of the per-compartment mode.
+  // The echo, the set name, the water density and the end of the
+  // per-compartment gradient factors.
   // What a broken coefficient file must not change is kept to be put back.
   const Text<10> name_before = c.*gas.MATRIX;
   const DECO_SETTINGS deco_before = r.deco;
@@ -232,15 +241,10 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
     r.deco.GFLO = 1.0;
   }
 
-  // 9. the coefficients
+  // The coefficients.
   if (chosen.copy != nullptr) {
-    const AbSet& s = chosen.copy();
-    for (int i = 1; i <= NCOMP; ++i) {
-      TAU[i] = s.TAU[i];
-      A[i] = s.A[i];
-      B[i] = s.B[i];
-      K[i] = RATE_CONSTANT(TAU[i]);
-    }
+    copy_set(chosen.copy(), TAU, A, B);
+    for (int i = 1; i <= NCOMP; ++i) K[i] = RATE_CONSTANT(TAU[i]);
   } else if (chosen.convert != nullptr) {
     const MvalueSet& s = chosen.convert();
     for (int i = 1; i <= NCOMP; ++i) {
@@ -295,7 +299,7 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
     }
   }
 
-  // 10. the test printout
+  // The test printout.
   con.line("  Testausdruck: I, TAU, A, B, Lamdba");
   for (int i = 1; i <= NCOMP; ++i) {
     con.line(Layout()
@@ -311,7 +315,7 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
                  .f(K[i], 7, 4));
   }
 
-  // 11. the restore point of "CLR"
+  // The restore point of "CLR".
   for (int i = 1; i <= NCOMP; ++i) {
     (c.*gas.TAU_BAK)[i] = TAU[i];
     (c.*gas.K_BAK)[i] = K[i];
@@ -320,7 +324,12 @@ void SELECT_MATRIX(Vuno& v, const Gas& gas) {
 
 }  // namespace
 
-void SELECT_N2_MATRIX(Vuno& v) { SELECT_MATRIX(v, nitrogen()); }
-void SELECT_HE_MATRIX(Vuno& v) { SELECT_MATRIX(v, helium()); }
+void take_start_sets(MODEL_COEFFICIENTS& c) {
+  copy_set(N2_ZHL16C(), c.TAU_N2, c.A_N2, c.B_N2);
+  copy_set(HE_ZHL16A(), c.TAU_HE, c.A_HE, c.B_HE);
+}
+
+void SELECT_N2_MATRIX(Vuno& v) { select_matrix(v, nitrogen()); }
+void SELECT_HE_MATRIX(Vuno& v) { select_matrix(v, helium()); }
 
 }  // namespace vuno

@@ -22,4 +22,8 @@ struct AbPair {
 };
 AbPair USN_MVALUE_CONVERSION(double M0, double DM, double LUFTDRUCK, double w, double c1, double c2);
 
+// The half-times, a- and b-values of the sets active at program start, the
+// nitrogen set "ZH-L 16C" and the helium set "ZH-L 16A".
+void take_start_sets(MODEL_COEFFICIENTS& c);
+
 }  // namespace vuno

@@ -9,7 +9,7 @@
 #include "platform/fields.hpp"
 #include "platform/files.hpp"
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 
 namespace vuno {
 

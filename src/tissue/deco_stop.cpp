@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "platform/dialogs.hpp"
-#include "shell/commands.hpp"
+#include "platform/finite.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 #include "tissue/protocol.hpp"
 #include "tissue/segment.hpp"
@@ -35,14 +36,14 @@ void DECO_STOP_TIME(Vuno& v) {
     pf.ZEIT = 0;
   }
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  const double pi_N2 = INSPIRED_PRESSURES(r, pamb);
+  const double pi_N2 = inspired_pressures(r, pamb);
   const double pi_HE = r.scratch.PINSP_HE;
   const double pi = pi_N2 + pi_HE;
   const double pamb_target = AMBIENT_PRESSURE(r.env, target);
 
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = r.tissue.PN2[i] + r.tissue.PHE[i];
-    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
+    const Weighted w = set_mixed_coefficients(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     double t = NOT_OFF_GASSING;
     if (P0 > pi) {
       const double Ptol = TOLERATED_TENSION(pamb_target, w.a, w.b);
@@ -72,7 +73,7 @@ void DECO_STOP_TIME(Vuno& v) {
 
   REASK_INPUT(con, Dialog{{}, {Layout(" Deko Pause: wie lange ? (min): ")}}, {4, 0}, pf.ZEIT);
   if (pf.ZEIT == 0) return;
-  add_if_finite(pf.GESZ, pf.ZEIT);
+  add_term(pf.GESZ, pf.ZEIT);
   r.flags.PROTMODE = 'E';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
   // The pause at TIEFE; the tolerances keep the coefficients weighted by the
@@ -80,10 +81,10 @@ void DECO_STOP_TIME(Vuno& v) {
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { HALDANE_COMPARTMENT(r, i, pi_N2, pi_HE, pf.ZEIT); },
+        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, pf.ZEIT); },
         [&] {
           ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
-          TOLERANCE_AND_CEILING(r, i, r.mix.A_MIX[i], r.mix.B_MIX[i]);
+          tolerance_and_ceiling(r, i, r.mix.A_MIX[i], r.mix.B_MIX[i]);
         });
   }
 }

@@ -4,7 +4,7 @@
 #include "tissue/desaturation.hpp"
 
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -39,9 +39,9 @@ void DESATURATION_TIME_TO_FLY(Vuno& v) {
     con.line("   Zuerst ganz austauchen!");
     return;
   }
-  const double pi = INSPIRED_PRESSURES(r, r.env.LUFTDRUCK) + r.scratch.PINSP_HE;
+  const double pi = inspired_pressures(r, r.env.LUFTDRUCK) + r.scratch.PINSP_HE;
   for (int i = 1; i <= NCOMP; ++i) {
-    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
+    const Weighted w = set_mixed_coefficients(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     const double P0 = r.tissue.PN2[i] + r.tissue.PHE[i];
     double td = NOT_APPLICABLE;
     double tf = NOT_APPLICABLE;

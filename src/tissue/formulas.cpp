@@ -5,18 +5,22 @@
 
 namespace vuno {
 
-double DENSITY_FACTOR(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
+double density_factor(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
 
-double METRES_PER_BAR(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
+double metres_per_bar(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
 
-double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d) { return d * DENSITY_FACTOR(env) + env.LUFTDRUCK; }
+double current_fsw_factor(const ENVIRONMENT& env) {
+  return env.FT_PER_M * 100000.0 / (env.WASSERDICHTE * env.BESCHL);
+}
+
+double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d) { return d * density_factor(env) + env.LUFTDRUCK; }
 
 double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d) {
-  const double factor = DENSITY_FACTOR(env);
+  const double factor = density_factor(env);
   return narrow((wide(d) * 1.03Q + 1.0Q) * wide(factor) + wide(env.LUFTDRUCK));
 }
 
-double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d) {
+double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d) {
   return BUEHLMANN_ZUSCHLAG == 'Y' ? AMBIENT_PRESSURE_CORRECTED(env, d) : AMBIENT_PRESSURE(env, d);
 }
 
@@ -28,12 +32,12 @@ double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
   return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
 }
 
-double INSPIRED_PRESSURES(Records& r, double pamb, double f_N2, double f_HE) {
+double inspired_pressures(Records& r, double pamb, double f_N2, double f_HE) {
   r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, f_HE, r.resp.RQ);
   return ALVEOLAR_PRESSURE(pamb, f_N2, r.resp.RQ);
 }
 
-double INSPIRED_PRESSURES(Records& r, double pamb) { return INSPIRED_PRESSURES(r, pamb, r.gas.FN2, r.gas.FHE); }
+double inspired_pressures(Records& r, double pamb) { return inspired_pressures(r, pamb, r.gas.FN2, r.gas.FHE); }
 
 double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
 
@@ -42,15 +46,15 @@ double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) 
   return (pi0_x + R_x * (t - (1.0 / k) * (1.0 - e))) + (P - pi0_x) * e;
 }
 
-double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f) {
-  return -(AR * DENSITY_FACTOR(env) * f);
+double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f) {
+  return -(AR * density_factor(env) * f);
 }
 
-AscentInputs ASCENT_INPUTS(Records& r, double d1) {
+AscentInputs ascent_inputs(Records& r, double d1) {
   AscentInputs a{};
-  a.R_N2 = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FN2);
-  a.R_HE = ASCENT_PRESSURE_RATE(r.env, r.deco.AR, r.gas.FHE);
-  a.pi0_N2 = INSPIRED_PRESSURES(r, AMBIENT_PRESSURE(r.env, d1));
+  a.R_N2 = ascent_pressure_rate(r.env, r.deco.AR, r.gas.FN2);
+  a.R_HE = ascent_pressure_rate(r.env, r.deco.AR, r.gas.FHE);
+  a.pi0_N2 = inspired_pressures(r, AMBIENT_PRESSURE(r.env, d1));
   a.pi0_HE = r.scratch.PINSP_HE;
   return a;
 }
@@ -62,7 +66,13 @@ Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, d
           (PHE * c.K_HE[i] + PN2 * c.K_N2[i]) / sum};
 }
 
-Weighted SET_MIXED_COEFFICIENTS(Records& r, int i, double PN2, double PHE) {
+double weighted_rate(double PN2, double PHE, double kN2, double kHE) {
+  const double sum = PHE + PN2;
+  if (sum == 0.0) return kN2;
+  return (PHE * kHE + PN2 * kN2) / sum;
+}
+
+Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE) {
   const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2, PHE);
   r.mix.A_MIX[i] = w.a;
   r.mix.B_MIX[i] = w.b;
@@ -72,7 +82,7 @@ Weighted SET_MIXED_COEFFICIENTS(Records& r, int i, double PN2, double PHE) {
 double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
 
 double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL) {
-  return (PUTOL - env.LUFTDRUCK) * METRES_PER_BAR(env);
+  return (PUTOL - env.LUFTDRUCK) * metres_per_bar(env);
 }
 
 double MAX_CEILING(const Comp& CEIL) {
@@ -90,11 +100,11 @@ double STOP_TIME(double P0, double Ptol, double pi, double k) {
 }
 
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
-  const double pi = INSPIRED_PRESSURES(r, pamb) + r.scratch.PINSP_HE;
+  const double pi = inspired_pressures(r, pamb) + r.scratch.PINSP_HE;
   NdlResult result{999.99, 0};
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = PN2[i] + PHE[i];
-    const Weighted w = SET_MIXED_COEFFICIENTS(r, i, PN2[i], PHE[i]);
+    const Weighted w = set_mixed_coefficients(r, i, PN2[i], PHE[i]);
     const double M0 = w.a + r.env.LUFTDRUCK / w.b;
     if (!(pi > M0)) continue;  // never reaches its surface limit at this depth
     // At or above its limit already: no time left (the logarithm would have
@@ -107,11 +117,6 @@ NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
 }
 
 NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r.tissue.PHE, pamb); }
-
-void add_if_finite(double& acc, double term) {
-  const double sum = acc + term;
-  if (std::isfinite(sum)) acc = sum;
-}
 
 double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
 
@@ -129,21 +134,21 @@ Layout& put_hours_minutes(Layout& l, double t) {
 
 quad ATA_10M(double d) { return wide(d) / 10.0Q + 1.0Q; }
 
-void HALDANE_COMPARTMENT(Records& r, int i, double pi_N2, double pi_HE, double t) {
+void haldane_compartment(Records& r, int i, double pi_N2, double pi_HE, double t) {
   TISSUE_STATE& ts = r.tissue;
   ts.PN2[i] = HALDANE_UPDATE(ts.PN2[i], pi_N2, r.coef.K_N2[i], t);
   r.scratch.PHE_OLD = ts.PHE[i];
   ts.PHE[i] = HALDANE_UPDATE(r.scratch.PHE_OLD, pi_HE, r.coef.K_HE[i], t);
 }
 
-void SCHREINER_COMPARTMENT(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t) {
+void schreiner_compartment(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t) {
   TISSUE_STATE& ts = r.tissue;
   ts.PN2[i] = SCHREINER_UPDATE(ts.PN2[i], pi0_N2, R_N2, r.coef.K_N2[i], t);
   r.scratch.PHE_OLD = ts.PHE[i];
   ts.PHE[i] = SCHREINER_UPDATE(r.scratch.PHE_OLD, pi0_HE, R_HE, r.coef.K_HE[i], t);
 }
 
-void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b) {
+void tolerance_and_ceiling(Records& r, int i, double a, double b) {
   TISSUE_STATE& ts = r.tissue;
   ts.PUTOL[i] = TOLERATED_PRESSURE(ts.PSUM[i], a, b);
   ts.CEIL[i] = CEILING_DEPTH(r.env, ts.PUTOL[i]);
@@ -151,11 +156,11 @@ void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b) {
   if (ts.PUTOL[i] < 0) ts.PUTOL[i] = 0;
 }
 
-void SETTLE_COMPARTMENT(Records& r, int i) {
+void settle_compartment(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
   ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
-  const Weighted w = SET_MIXED_COEFFICIENTS(r, i, ts.PN2[i], ts.PHE[i]);
-  TOLERANCE_AND_CEILING(r, i, w.a, w.b);
+  const Weighted w = set_mixed_coefficients(r, i, ts.PN2[i], ts.PHE[i]);
+  tolerance_and_ceiling(r, i, w.a, w.b);
 }
 
 }  // namespace vuno

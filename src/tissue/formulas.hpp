@@ -17,13 +17,17 @@
 namespace vuno {
 
 // (WASSERDICHTE * BESCHL) / 100000, bar per metre, binary64.
-double DENSITY_FACTOR(const ENVIRONMENT& env);
+double density_factor(const ENVIRONMENT& env);
 
 // Metres of the current water per bar, 100000 / (WASSERDICHTE * BESCHL),
 // the inverted density factor, binary64.
-double METRES_PER_BAR(const ENVIRONMENT& env);
+double metres_per_bar(const ENVIRONMENT& env);
 
-// Ambient pressure at depth d: d * DENSITY_FACTOR + LUFTDRUCK, binary64.
+// The current fsw per bar: FT_PER_M * 100000 / (WASSERDICHTE * BESCHL),
+// binary64, the product with 100000 first.
+double current_fsw_factor(const ENVIRONMENT& env);
+
+// Ambient pressure at depth d: d * density_factor + LUFTDRUCK, binary64.
 double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d);
 
 // Ambient pressure of the depth 1.03 * d + 1 m (the Buehlmann table
@@ -32,7 +36,7 @@ double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d);
 
 // The ambient pressure the tissue loading uses: corrected when the table
 // correction BUEHLMANN_ZUSCHLAG is 'Y'.
-double LOADING_PRESSURE(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d);
+double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d);
 
 // Inspired inert-gas pressure ((pamb - 0.063) + 0.053 * ((1 - RQ) / RQ)) * f,
 // in binary128 including the product with f.
@@ -41,8 +45,8 @@ double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
 // The inspired pressures at pamb of the gas fractions f_N2 and f_HE: returns
 // pi_N2 and leaves PINSP_HE in SCRATCH. Without fractions, those of the
 // current gas.
-double INSPIRED_PRESSURES(Records& r, double pamb, double f_N2, double f_HE);
-double INSPIRED_PRESSURES(Records& r, double pamb);
+double inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
+double inspired_pressures(Records& r, double pamb);
 
 // Tension after t minutes at the constant inspired pressure pi_x.
 double HALDANE_UPDATE(double P, double pi_x, double k, double t);
@@ -52,8 +56,8 @@ double HALDANE_UPDATE(double P, double pi_x, double k, double t);
 double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t);
 
 // Rate of change of the inspired pressure of gas fraction f during an ascent
-// at AR m/min: -(AR * DENSITY_FACTOR * f), bar/min.
-double ASCENT_PRESSURE_RATE(const ENVIRONMENT& env, double AR, double f);
+// at AR m/min: -(AR * density_factor * f), bar/min.
+double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f);
 
 // What an ascent at AR from depth d1 on the current gas starts from: the
 // inspired pressures at d1 (PINSP_HE left in SCRATCH) and their rates.
@@ -63,7 +67,7 @@ struct AscentInputs {
   double pi0_HE;
   double R_HE;
 };
-AscentInputs ASCENT_INPUTS(Records& r, double d1);
+AscentInputs ascent_inputs(Records& r, double d1);
 
 // a, b and k of compartment i weighted by its tensions PN2 and PHE, the He
 // term first. A compartment without any tension takes the N2 coefficients.
@@ -73,8 +77,10 @@ struct Weighted {
   double k;
 };
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
+// The rate constant weighted the same way from the rates kN2 and kHE.
+double weighted_rate(double PN2, double PHE, double kN2, double kHE);
 // The same, with A_MIX(i) and B_MIX(i) written to MIXED_COEFFICIENTS.
-Weighted SET_MIXED_COEFFICIENTS(Records& r, int i, double PN2, double PHE);
+Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE);
 
 // Tolerated ambient pressure (PSUM - a) * b, unclamped.
 double TOLERATED_PRESSURE(double PSUM, double a, double b);
@@ -105,10 +111,6 @@ struct NdlResult {
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb);
 NdlResult NDL_TIME(Records& r, double pamb);
 
-// acc + term when the sum is finite; otherwise acc stays: a term whose
-// argument left its domain, or a total that would overflow, adds nothing.
-void add_if_finite(double& acc, double term);
-
 // K = ln 2 / TAU, evaluated in binary128 and stored as binary64.
 double RATE_CONSTANT(double TAU);
 // The half-time ln 2 / k, binary128.
@@ -129,13 +131,13 @@ quad ATA_10M(double d);
 
 // The compartment update order, steps 1 to 3, for a stay at constant
 // inspired pressures: PN2(i), then PHE_OLD = PHE(i), then PHE(i).
-void HALDANE_COMPARTMENT(Records& r, int i, double pi_N2, double pi_HE, double t);
+void haldane_compartment(Records& r, int i, double pi_N2, double pi_HE, double t);
 // The same for a linear change of the inspired pressures.
-void SCHREINER_COMPARTMENT(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t);
+void schreiner_compartment(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t);
 // Steps 4 to 8: PSUM(i), A_MIX(i) and B_MIX(i), PUTOL(i), CEIL(i), then the
 // clamps of CEIL(i) and PUTOL(i) at 0.
-void SETTLE_COMPARTMENT(Records& r, int i);
+void settle_compartment(Records& r, int i);
 // Steps 6 to 8 alone, with the given weighted coefficients.
-void TOLERANCE_AND_CEILING(Records& r, int i, double a, double b);
+void tolerance_and_ceiling(Records& r, int i, double a, double b);
 
 }  // namespace vuno

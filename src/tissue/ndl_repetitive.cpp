@@ -2,7 +2,7 @@
 // typed depth with the current compartments and gas.
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -22,7 +22,7 @@ void NDL_REPETITIVE(Vuno& v) {
     con.line(" Nullzeit unbegrenzt");
     return;
   }
-  const double pamb = LOADING_PRESSURE(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
+  const double pamb = loading_pressure(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
   const NdlResult ndl = NDL_TIME(r, pamb);
   con.line(Layout()
                .t(" Wdh Tiefe:")

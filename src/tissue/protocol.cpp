@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/fields.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "tissue/formulas.hpp"
 
@@ -31,19 +32,6 @@ double cns_limit(double pO2) {
     if (!(p > row.bound_atm * 1.01325Q)) return row.limit;
   }
   return 5;
-}
-
-// The same for a running root whose square is the K value.
-void add_root_term(double& root, double& k, double term) {
-  const double sum = root + term;
-  if (std::isfinite(sum * sum)) root = sum;
-  k = root * root;
-}
-
-// A decay whose factor overflowed (a time of minus thousands of minutes at
-// the surface) changes nothing.
-void decay_to(double& acc, double decayed) {
-  if (std::isfinite(decayed)) acc = decayed;
 }
 
 std::string header_date_line(const LocalDateTime& t) {
@@ -101,7 +89,7 @@ double account_segment(Records& r, char kind) {
   PROFILE_STATE& pf = r.prof;
   OXYGEN_EXPOSURE& ox = r.oxy;
   const double ZEIT = pf.ZEIT;
-  // 1. gas use
+  // The gas use.
   double gas = 0;
   if (kind == 'A') {
     gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.MAXT - pf.TIEFE) * ZEIT;
@@ -109,19 +97,18 @@ double account_segment(Records& r, char kind) {
   } else if (pf.TIEFE > 0) {
     gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.TIEFE) * ZEIT;
   }
-  // A use beyond binary64 shows as the largest value, asterisks in its field.
-  if (std::isinf(gas)) gas = std::copysign(std::numeric_limits<double>::max(), gas);
-  // 2. oxygen pressure
+  gas = hold_at_largest(gas);
+  // The oxygen pressure.
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
   const double pO2 = r.gas.FO2 * pamb;
   const double pO2_atm = pO2 / 1.01325;
-  // 3. OTU
-  if (pO2_atm >= 0.5) add_if_finite(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
-  // 4. CNS clock
-  if (wide(pO2) >= 0.55Q * 1.01325Q) add_if_finite(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
-  // 5. K value of CNS toxicity
+  // The OTU.
+  if (pO2_atm >= 0.5) add_term(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
+  // The CNS clock.
+  if (wide(pO2) >= 0.55Q * 1.01325Q) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
+  // The K value of CNS toxicity.
   add_root_term(ox.KROOT_CNS_OT, ox.K_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
-  // 6. K value of pulmonary toxicity
+  // The K value of pulmonary toxicity.
   double d = 0;
   if (pO2_atm >= 0.5) {
     d = (ZEIT / 60.0) * std::pow(pO2_atm, 4.57 / 2.0);
@@ -133,21 +120,21 @@ double account_segment(Records& r, char kind) {
     d = std::sqrt(hours * hours * std::pow(pO2_atm, 4.57) * std::exp(-0.0135 * ZEIT / 60.0));
   }
   add_root_term(ox.KROOT_P_OT, ox.K_P_OT, d);
-  // 7. ESOT
-  add_if_finite(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
-  // 8. decay at the surface
+  // The ESOT.
+  add_term(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
+  // The decay at the surface.
   if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
-    decay_to(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
-    decay_to(ox.K_CNS_OT, ox.K_CNS_OT * std::exp(-0.079 * ZEIT));
+    set_held(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
+    set_held(ox.K_CNS_OT, ox.K_CNS_OT * std::exp(-0.079 * ZEIT));
     ox.KROOT_CNS_OT = std::sqrt(ox.K_CNS_OT);
-    decay_to(ox.K_P_OT, ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079);
+    set_held(ox.K_P_OT, ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079);
     ox.KROOT_P_OT = std::sqrt(ox.K_P_OT);
     const double rr = pf.GESZ > 0 ? std::pow(0.906, (pf.GESZ - ZEIT) / 60.0) : 0.906;
-    decay_to(ox.ESOT, ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0));
+    set_held(ox.ESOT, ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0));
   }
-  // 9. pressure-root-time index
+  // The pressure-root-time index.
   ox.PRT_N = ox.PRT_N + 1;
-  add_if_finite(ox.PRT_SUM, pamb * std::sqrt(ZEIT));
+  add_term(ox.PRT_SUM, pamb * std::sqrt(ZEIT));
   if (ox.PRT_N != 0) ox.PRT = ox.PRT_SUM / std::sqrt(ox.PRT_N);
   return gas;
 }
@@ -194,6 +181,6 @@ void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
   write_protocol_line(v, segment_row(v.r, PROTMODE, gas));
 }
 
-void PROTOCOL_CLOSE(Vuno& v) { v.protocol.reset(); }
+void protocol_close(Vuno& v) { v.protocol.reset(); }
 
 }  // namespace vuno

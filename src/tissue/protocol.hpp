@@ -9,6 +9,6 @@ namespace vuno {
 // write one row.
 void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE);
 // Closes the protocol file at the end of the run.
-void PROTOCOL_CLOSE(Vuno& v);
+void protocol_close(Vuno& v);
 
 }  // namespace vuno

@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "platform/dialogs.hpp"
-#include "shell/commands.hpp"
+#include "platform/finite.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 #include "tissue/protocol.hpp"
 
@@ -29,7 +30,7 @@ void SEGMENT_INPUT(Vuno& v) {
   }
   if (pf.TIEFE > pf.MAXT) pf.MAXT = pf.TIEFE;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, pf.ZEIT);
-  add_if_finite(pf.GESZ, pf.ZEIT);
+  add_term(pf.GESZ, pf.ZEIT);
   // The protocol row and the oxygen exposure of the segment are accounted
   // before the tissues are loaded.
   v.r.flags.PROTMODE = 'D';
@@ -41,7 +42,7 @@ void SEGMENT_LOADING(Vuno& v) {
   Records& r = v.r;
   const PROFILE_STATE& pf = r.prof;
   double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  double pi_N2 = INSPIRED_PRESSURES(r, pamb);
+  double pi_N2 = inspired_pressures(r, pamb);
   con.line(Layout()
                .t("  P amb: ")
                .f(pamb, 6, 3)
@@ -68,13 +69,13 @@ void SEGMENT_LOADING(Vuno& v) {
   // m; the line above keeps the pressures of TIEFE.
   if (r.deco.BUEHLMANN_ZUSCHLAG == 'Y') {
     pamb = AMBIENT_PRESSURE_CORRECTED(r.env, pf.TIEFE);
-    pi_N2 = INSPIRED_PRESSURES(r, pamb);
+    pi_N2 = inspired_pressures(r, pamb);
   }
   const double pi_HE = r.scratch.PINSP_HE;
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { HALDANE_COMPARTMENT(r, i, pi_N2, pi_HE, pf.ZEIT); }, [&] { SETTLE_COMPARTMENT(r, i); });
+        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, pf.ZEIT); }, [&] { settle_compartment(r, i); });
     con.line(Layout()
                  .t("  Nr.: ")
                  .i(i, 2)

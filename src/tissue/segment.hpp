@@ -1,10 +1,7 @@
-// Helpers the dive commands "D", "A" and "E" and the stop-by-stop prognoses
-// share: the guarded compartment update.
+// The guarded compartment update that the dive commands "D", "A" and "E"
+// share.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/quad.hpp"
 #include "state/records.hpp"
 
 namespace vuno {

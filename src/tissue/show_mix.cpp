@@ -2,7 +2,7 @@
 // weighted by its current N2 and He tensions. The weighted a and b are left
 // in MIXED_COEFFICIENTS for the commands that read them later.
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -16,7 +16,7 @@ void SHOW_MIX_MATRIX(Vuno& v) {
   for (int I = 1; I <= NCOMP; ++I) {
     const double PN2 = r.tissue.PN2[I];
     const double PHE = r.tissue.PHE[I];
-    const Weighted w = SET_MIXED_COEFFICIENTS(r, I, PN2, PHE);
+    const Weighted w = set_mixed_coefficients(r, I, PN2, PHE);
     // The N2 half-time from its rate constant, the He half-time as stored.
     const double tau_N2 = narrow(HALF_TIME(r.coef.K_N2[I]));
     const double sum = PHE + PN2;

@@ -2,8 +2,7 @@
 // Enter, then the compartment table. Changes nothing.
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
-#include "shell/water.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -153,7 +152,7 @@ void SHOW_PARAMETERS(Vuno& v) {
                .f(r.oxy.PRT, 5, 1));
 
   con.line(Layout().t(" ").t(WAIT_LINE));
-  WAIT_FOR_ENTER(con);
+  wait_for_enter(con);
 
   con.line(Layout().t(" ").t(" GLOBALE PARAMETER: "));
   con.line(Layout()
@@ -185,11 +184,11 @@ void SHOW_PARAMETERS(Vuno& v) {
   con.line(Layout()
                .t(" ")
                .t(" Konversions Faktor aktuell: 1 Bar= ")
-               .f(CURRENT_FSW_FACTOR(env), 10, 5)
+               .f(current_fsw_factor(env), 10, 5)
                .t(" fsw (feet of seawater)"));
 
   con.line(Layout().t(" ").t(WAIT_LINE));
-  WAIT_FOR_ENTER(con);
+  wait_for_enter(con);
 
   con.line(Layout()
                .t(" ")

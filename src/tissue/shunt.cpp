@@ -1,6 +1,6 @@
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 
 namespace vuno {
 

@@ -1,5 +1,5 @@
 #include "platform/dialogs.hpp"
-#include "shell/commands.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {

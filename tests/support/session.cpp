@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "shell/main_loop.hpp"
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
 
 namespace vuno::test {
 
@@ -50,7 +50,7 @@ SessionResult run_session(const std::vector<std::string>& lines, const std::file
   std::ostringstream err;
   Platform pf{con, clock, os, VunoRoot(root), test_build(), err};
   SessionResult result;
-  result.status = RUN_PROGRAM(pf);
+  result.status = run_program(pf);
   result.err = err.str();
   result.screen = con.screen();
   result.unread = con.unread();

@@ -4,7 +4,9 @@
 // transcription.
 #include <gtest/gtest.h>
 
+#include "shell/setup.hpp"
 #include "state/records.hpp"
+#include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 
 using namespace vuno;
@@ -109,7 +111,9 @@ TEST(BuiltinSets, SixteenBAndSixteenDTakeHalfTimesAndBOfSixteenC) {
 }
 
 TEST(BuiltinSets, TheStartSetsAreTheInitialImage) {
-  const Records r;
+  test::Program p;
+  SET_UP_ONCE(p.v);
+  const Records& r = p.v.r;
   for (int i = 1; i <= NCOMP; ++i) {
     EXPECT_EQ(r.coef.TAU_N2[i], N2_ZHL16C().TAU[i]);
     EXPECT_EQ(r.coef.A_N2[i], N2_ZHL16C().A[i]);

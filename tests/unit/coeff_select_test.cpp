@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "shell/commands.hpp"
-#include "state/setup.hpp"
+#include "tissue/commands.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/coefficient_select.hpp"
@@ -49,7 +49,7 @@ std::vector<std::string> zhl16c_file(const std::string& gf_columns, int changed 
 }
 
 TEST(CoeffSelect, ConversionWithTheSurfacePressureOfTheMoment) {
-  const double w = METRES_PER_BAR(ENVIRONMENT{1.013, 998.403, 9.80665, 20, 0, 0});
+  const double w = metres_per_bar(ENVIRONMENT{1.013, 998.403, 9.80665, 20, 0, 0});
   const AbPair n2 = USN_MVALUE_CONVERSION(104, 1.8, 1.013, w, USN_C1_N2, USN_C2_N2);
   EXPECT_EQ(n2.a, 1.3146494671534457);
   EXPECT_EQ(n2.b, 0.5481020455617513);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/commands.hpp"
-#include "state/setup.hpp"
+#include "tissue/commands.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 
 using namespace vuno;

@@ -3,8 +3,8 @@
 // arithmetic with the binary128 roundings of 1 + S / 100 and of each product.
 #include <gtest/gtest.h>
 
-#include "shell/commands.hpp"
-#include "state/setup.hpp"
+#include "tissue/commands.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/formulas.hpp"

@@ -93,14 +93,14 @@ TEST(Dialog, IntegerAndBinary128Fields) {
 
 TEST(Waits, WaitForEnterDiscardsTheLine) {
   ScriptedConsole con({"D", "next"});
-  WAIT_FOR_ENTER(con);
+  wait_for_enter(con);
   EXPECT_EQ(con.read_line(), "next");
 }
 
 TEST(Waits, PauseRunsEveryNonEmptyLineAndShowsItsLineAgain) {
   ScriptedConsole con({"ls -l", "echo x", "", "after"});
   RecordingCommand os;
-  PAUSE(con, os, std::string("Kommandos:"));
+  pause(con, os, std::string("Kommandos:"));
   EXPECT_EQ(os.ran, (std::vector<std::string>{"ls -l", "echo x"}));
   EXPECT_EQ(con.screen(), "Kommandos:\nls -l\n<ran ls -l>\nKommandos:\necho x\n<ran echo x>\nKommandos:\n\n");
   EXPECT_EQ(con.read_line(), "after");
@@ -109,7 +109,7 @@ TEST(Waits, PauseRunsEveryNonEmptyLineAndShowsItsLineAgain) {
 TEST(Waits, BarePauseUsesTheStandardLine) {
   ScriptedConsole con({""});
   RecordingCommand os;
-  PAUSE(con, os);
+  pause(con, os);
   EXPECT_EQ(con.screen(), std::string(BARE_PAUSE_LINE) + "\n\n");
   EXPECT_TRUE(os.ran.empty());
 }

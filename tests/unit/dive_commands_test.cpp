@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "shell/commands.hpp"
+#include "prognosis/commands.hpp"
+#include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
 
@@ -120,14 +122,16 @@ TEST(DiveCommands, ExtremeEntriesLeaveOnlyNumbers) {
   longest.D();
   longest.D();
   EXPECT_TRUE(records_finite(longest.v.r));
-  EXPECT_EQ(longest.v.r.prof.GESZ, 1e308);  // the second segment could not be added
+  // The total beyond binary64 holds at the largest value, shown as asterisks.
+  EXPECT_EQ(longest.v.r.prof.GESZ, std::numeric_limits<double>::max());
   EXPECT_FALSE(has_non_number(longest.protocol()));
 
   Dive deepest({"1E309", "10.", "0."});
   deepest.D();
   const std::string out = deepest.output_of(ASCENT_TO_STAGE);
   EXPECT_NE(out.find(" Vorschlag Hills, B. A.: DEEP STOP [m] = *****"), std::string::npos);
-  EXPECT_EQ(deepest.output_of(DECO_PROGNOSIS), "  Deko Prognose: \n");
+  EXPECT_EQ(deepest.output_of(DECO_PROGNOSIS),
+            "  Deko Prognose: \n  Erster Stopp tiefer als 9999 m - ausserhalb des Rechenbereichs!\n");
   EXPECT_TRUE(records_finite(deepest.v.r));
   EXPECT_FALSE(has_non_number(deepest.con.screen()));
 }

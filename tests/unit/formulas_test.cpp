@@ -21,13 +21,13 @@ ENVIRONMENT default_env() {
 
 TEST(Formulas, AmbientAndInspiredPressures) {
   const ENVIRONMENT env = default_env();
-  EXPECT_NEAR(DENSITY_FACTOR(env), 0.0979098877995, 1e-16);
+  EXPECT_NEAR(density_factor(env), 0.0979098877995, 1e-16);
   EXPECT_EQ(AMBIENT_PRESSURE(env, 0), 1.013);
   EXPECT_NEAR(AMBIENT_PRESSURE(env, 30), 3.950296633985, 1e-15);
   // 31.9 m: 31.9 * 0.0979098877995 + 1.013
   EXPECT_NEAR(AMBIENT_PRESSURE_CORRECTED(env, 30), 4.13632542080405, 1e-14);
-  EXPECT_EQ(LOADING_PRESSURE(env, 'N', 30), AMBIENT_PRESSURE(env, 30));
-  EXPECT_EQ(LOADING_PRESSURE(env, 'Y', 30), AMBIENT_PRESSURE_CORRECTED(env, 30));
+  EXPECT_EQ(loading_pressure(env, 'N', 30), AMBIENT_PRESSURE(env, 30));
+  EXPECT_EQ(loading_pressure(env, 'Y', 30), AMBIENT_PRESSURE_CORRECTED(env, 30));
   // (3.950296633985 - 0.063) * 0.7902
   EXPECT_NEAR(ALVEOLAR_PRESSURE(AMBIENT_PRESSURE(env, 30), 0.7902, 1.0), 3.071741800174947, 1e-15);
   // (1.013 - 0.063) * 0.7902 = 0.75069, correctly rounded from the binary128 product
@@ -35,7 +35,7 @@ TEST(Formulas, AmbientAndInspiredPressures) {
   // RQ 0.8 adds 0.053 * 0.25 = 0.01325 before the product
   EXPECT_NEAR(ALVEOLAR_PRESSURE(1.013, 1.0, 0.8), 0.96325, 1e-15);
   EXPECT_EQ(ALVEOLAR_PRESSURE(5.0, 0.0, 1.0), 0.0);
-  EXPECT_NEAR(ASCENT_PRESSURE_RATE(env, 9.0, 0.7902), -(9.0 * 0.0979098877995 * 0.7902), 1e-15);
+  EXPECT_NEAR(ascent_pressure_rate(env, 9.0, 0.7902), -(9.0 * 0.0979098877995 * 0.7902), 1e-15);
 }
 
 TEST(Formulas, HaldaneAndSchreinerUpdates) {
@@ -83,13 +83,13 @@ TEST(Formulas, SettlingACompartmentClampsCeilingAndTolerance) {
   Records& r = p.v.r;
   r.tissue.PN2[1] = 0.5;
   r.tissue.PHE[1] = 0.0;
-  SETTLE_COMPARTMENT(r, 1);
+  settle_compartment(r, 1);
   EXPECT_EQ(r.tissue.PSUM[1], 0.5);
   EXPECT_EQ(r.tissue.PUTOL[1], 0.0);  // (0.5 - 1.2599) * 0.505 < 0
   EXPECT_EQ(r.tissue.CEIL[1], 0.0);
   EXPECT_EQ(r.mix.A_MIX[1], 1.2599);
   r.tissue.PN2[2] = 3.0;
-  SETTLE_COMPARTMENT(r, 2);
+  settle_compartment(r, 2);
   EXPECT_NEAR(r.tissue.PUTOL[2], (3.0 + r.tissue.PHE[2] - 1.0) * 0.6514, 1e-6);
   EXPECT_GT(r.tissue.CEIL[2], 0.0);
 }

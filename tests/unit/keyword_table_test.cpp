@@ -36,7 +36,7 @@ const std::vector<ExpectedRow> EXPECTED = {
 };
 
 TEST(KeywordTable, HoldsEveryRowAndKeywordInTableOrder) {
-  const auto& table = KEYWORD_TABLE();
+  const auto& table = keyword_table();
   ASSERT_EQ(table.size(), EXPECTED.size());
   size_t keywords = 0;
   for (size_t k = 0; k < table.size(); ++k) {
@@ -53,7 +53,7 @@ TEST(KeywordTable, HoldsEveryRowAndKeywordInTableOrder) {
 TEST(KeywordTable, EveryKeywordFindsItsOwnRow) {
   for (const ExpectedRow& row : EXPECTED) {
     for (const std::string& k : row.keywords) {
-      const KeywordRow* found = FIND_KEYWORD(Text<4>(k));
+      const KeywordRow* found = find_keyword(Text<4>(k));
       ASSERT_NE(found, nullptr) << k;
       EXPECT_EQ(found->number, row.number) << k;
     }
@@ -63,14 +63,14 @@ TEST(KeywordTable, EveryKeywordFindsItsOwnRow) {
 TEST(KeywordTable, MatchingIsExactWithoutCaseFolding) {
   for (const char* word : {"Help", "Pmrc", " D", "D D", "Sat", "Cs", "clR", "HEL", "", "!!", "QQ"}) {
     // The command word holds the first four characters of the typed line.
-    EXPECT_EQ(FIND_KEYWORD(Text<4>(std::string(word).substr(0, 4))), nullptr) << '"' << word << '"';
+    EXPECT_EQ(find_keyword(Text<4>(std::string(word).substr(0, 4))), nullptr) << '"' << word << '"';
   }
-  EXPECT_EQ(FIND_KEYWORD(Text<4>(std::string("HELPME").substr(0, 4)))->number, 1);
-  EXPECT_EQ(FIND_KEYWORD(Text<4>("D   "))->number, 3);
+  EXPECT_EQ(find_keyword(Text<4>(std::string("HELPME").substr(0, 4)))->number, 1);
+  EXPECT_EQ(find_keyword(Text<4>("D   "))->number, 3);
 }
 
 TEST(KeywordTable, OnlyTheExitRowEndsTheRun) {
-  for (const KeywordRow& row : KEYWORD_TABLE()) EXPECT_EQ(row.ends_run, row.number == 2) << row.number;
+  for (const KeywordRow& row : keyword_table()) EXPECT_EQ(row.ends_run, row.number == 2) << row.number;
 }
 
 struct PreconditionCase {
@@ -102,11 +102,11 @@ TEST(KeywordTable, PreconditionsCompareWithTheExactDecimals) {
       {46, 0, 9.2, 0, 0, false}, {46, 0, above_9_2, 0, 0, true}, {46, 0, 9.21, 0, 0, true}, {46, 0, 0, 0, 0, false},
   };
   const std::set<int> with_precondition = {18, 19, 22, 23, 24, 28, 29, 34, 35, 36, 44, 45, 46};
-  for (const KeywordRow& row : KEYWORD_TABLE()) {
+  for (const KeywordRow& row : keyword_table()) {
     EXPECT_EQ(row.precondition != nullptr, with_precondition.count(row.number) == 1) << "row " << row.number;
   }
   for (const PreconditionCase& c : cases) {
-    const KeywordRow& row = KEYWORD_TABLE()[static_cast<size_t>(c.row - 1)];
+    const KeywordRow& row = keyword_table()[static_cast<size_t>(c.row - 1)];
     ASSERT_EQ(row.number, c.row);
     Records r;
     r.prof.TIEFE = c.tiefe;

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 #include "tissue/protocol.hpp"
 
@@ -110,6 +111,28 @@ TEST(Protocol, TermsOutsideTheirDomainAddNothing) {
   EXPECT_TRUE(std::isfinite(run.v.r.oxy.ESOT));
   EXPECT_TRUE(std::isfinite(run.v.r.oxy.PRT));
   EXPECT_EQ(run.last_row().find("nan"), std::string::npos);
+}
+
+// One rule for every accumulator: a term too large for binary64 holds its
+// record at the largest value, which the row shows as asterisks. At 9e99 m
+// the oxygen pressure is about 1.9e98 atm: its power 3.4 (the CNS K value)
+// overflows, and so does the square of the running root of the pulmonary K
+// value; the powers 4.57 / 2 (ESOT) and 1 / 1.2 (OTU) do not.
+TEST(Protocol, TermsBeyondBinary64HoldAtTheLargestValue) {
+  ProtocolRun run;
+  run.segment('D', 9e99, 10.0);
+  const OXYGEN_EXPOSURE& ox = run.v.r.oxy;
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(ox.KROOT_CNS_OT, largest);
+  EXPECT_EQ(ox.K_CNS_OT, largest);
+  EXPECT_EQ(ox.K_P_OT, largest);
+  EXPECT_GT(ox.ESOT, 1e200);
+  EXPECT_LT(ox.ESOT, largest);
+  EXPECT_TRUE(std::isfinite(ox.OTU));
+  EXPECT_GT(ox.OTU, 1e80);
+  const std::string row = run.last_row();
+  EXPECT_EQ(row.substr(57, 16), "******** *******");  // K CNS F8.0 and K POT F7.0
+  EXPECT_EQ(row.find("nan"), std::string::npos);
 }
 
 TEST(Protocol, CnsAndOtuAreRoundedInTheRowOnly) {

@@ -10,7 +10,7 @@
 
 #include "shell/commands.hpp"
 #include "shell/water.hpp"
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
 

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "shell/commands.hpp"
+#include "prognosis/commands.hpp"
+#include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/desaturation.hpp"
 #include "tissue/formulas.hpp"
@@ -170,8 +171,8 @@ struct Started {
     const double pi_N2 = ALVEOLAR_PRESSURE(pamb, rec.gas.FN2, rec.resp.RQ);
     const double pi_HE = ALVEOLAR_PRESSURE(pamb, rec.gas.FHE, rec.resp.RQ);
     for (int i = 1; i <= NCOMP; ++i) {
-      HALDANE_COMPARTMENT(rec, i, pi_N2, pi_HE, minutes);
-      SETTLE_COMPARTMENT(rec, i);
+      haldane_compartment(rec, i, pi_N2, pi_HE, minutes);
+      settle_compartment(rec, i);
     }
   }
   // What the command writes.

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
 #include "support/session.hpp"
 
 using namespace vuno;
@@ -15,17 +15,24 @@ namespace {
 double rate(const char* decimal) { return std::strtod(decimal, nullptr); }
 
 TEST(State, InitialImageHoldsTheStartSetsAndZeros) {
-  Records r;
+  // The records start as zeros and blanks; the one-time set-up fills in the
+  // sets active at start, before anything else reads them.
+  const Records zero;
+  EXPECT_EQ(zero.coef.TAU_N2[1], 0.0);
+  EXPECT_EQ(zero.coef.K_N2[1], 0.0);
+  EXPECT_EQ(zero.mix.A_MIX[1], 0.0);
+  EXPECT_EQ(zero.prof.SAT_TTS, 0.0);
+  EXPECT_EQ(zero.coef.N2_MATRIX.str(), std::string(10, ' '));
+  test::Program p;
+  SET_UP_ONCE(p.v);
+  const Records& r = p.v.r;
   EXPECT_EQ(r.coef.TAU_N2[1], 4.0);
   EXPECT_EQ(r.coef.A_N2[1], 1.2599);
   EXPECT_EQ(r.coef.B_N2[16], 0.9653);
   EXPECT_EQ(r.coef.TAU_HE[16], 240.03);
   EXPECT_EQ(r.coef.A_HE[2], 1.383);
   EXPECT_EQ(r.coef.B_HE[9], 0.8757);
-  EXPECT_EQ(r.coef.K_N2[1], 0.0);
   EXPECT_EQ(r.mix.A_MIX[1], 0.0);
-  EXPECT_EQ(r.prof.SAT_TTS, 0.0);
-  EXPECT_EQ(r.coef.N2_MATRIX.str(), std::string(10, ' '));
 }
 
 TEST(State, SetUpOnceFormsRateConstantsAndTheRestorePoint) {

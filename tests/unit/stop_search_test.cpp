@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "prognosis/stop_search.hpp"
-#include "shell/commands.hpp"
+#include "prognosis/commands.hpp"
+#include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
 
@@ -57,12 +58,12 @@ TEST(StopSearch, PauseFollowsEveryEleventhLine) {
 
 TEST(StopSearch, GuardedStopTime) {
   const double k = RATE_CONSTANT(8.0);
-  EXPECT_NEAR(GUARDED_STOP_TIME(3.0, 2.0, 1.0, k), 8.0, 1e-12);
-  EXPECT_LT(GUARDED_STOP_TIME(2.0, 3.0, 1.0, k), 0.0);  // already tolerated: negative, not clamped
-  EXPECT_EQ(GUARDED_STOP_TIME(1.0, 3.0, 1.0, k), 0.0);  // not above the inspired pressure
-  EXPECT_EQ(GUARDED_STOP_TIME(3.0, 1.0, 1.0, k), 0.0);  // tolerance not above it
+  EXPECT_NEAR(guarded_stop_time(3.0, 2.0, 1.0, k), 8.0, 1e-12);
+  EXPECT_LT(guarded_stop_time(2.0, 3.0, 1.0, k), 0.0);  // already tolerated: negative, not clamped
+  EXPECT_EQ(guarded_stop_time(1.0, 3.0, 1.0, k), 0.0);  // not above the inspired pressure
+  EXPECT_EQ(guarded_stop_time(3.0, 1.0, 1.0, k), 0.0);  // tolerance not above it
   // A quotient that underflows to 0 gives no usable time.
-  EXPECT_EQ(GUARDED_STOP_TIME(1.7e308, 1.0 + 0x1p-52, 1.0, k), 0.0);
+  EXPECT_EQ(guarded_stop_time(1.7e308, 1.0 + 0x1p-52, 1.0, k), 0.0);
 }
 
 // A dive of D depth/time, then the prognosis with the settings applied.
@@ -169,46 +170,42 @@ TEST(StopSearch, RunsOnCopiesAndRepeatsItself) {
   EXPECT_EQ(r.scratch.PINSP_HE, ALVEOLAR_PRESSURE(AMBIENT_PRESSURE(r.env, 3.0), r.gas.FHE, r.resp.RQ));
 }
 
-TEST(StopSearch, ACeilingBeyondAnyGridShowsNoStops) {
-  Schedule s("40.", "30.");
-  s.p.v.r.tissue.CEIL[7] = 1e300;
-  s.p.v.r.prof.FIRST_STOP = 3.0;
-  EXPECT_EQ(s.run(), "  Deko Prognose: \n");
-  EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 3.0);
+const char* const OUT_OF_RANGE = "  Erster Stopp tiefer als 9999 m - ausserhalb des Rechenbereichs!\n";
+
+TEST(StopSearch, FirstStopDeeperThan9999mEndsTheSchedule) {
+  // 9996 m of ceiling still gives the first stop 9999 m; 9999 m gives 10002.
+  test::Program p;
+  StopWork w;
+  EXPECT_TRUE(find_first_stop(p.con, w, 9996.0, 3));
+  EXPECT_EQ(w.FS, 9999);
+  EXPECT_FALSE(find_first_stop(p.con, w, 9999.0, 3));
+  EXPECT_FALSE(find_first_stop(p.con, w, std::numeric_limits<double>::quiet_NaN(), 3));
+  EXPECT_FALSE(FIRST_STOP_DEPTH(10.0, 0));  // no grid below 1
+  EXPECT_EQ(p.con.screen(), std::string(OUT_OF_RANGE) + OUT_OF_RANGE);
+
+  for (const double ceiling : {1e300, 1e4}) {
+    Schedule s("40.", "30.");
+    s.p.v.r.tissue.CEIL[7] = ceiling;
+    s.p.v.r.prof.FIRST_STOP = 3.0;
+    const MIXED_COEFFICIENTS mix = s.p.v.r.mix;
+    EXPECT_EQ(s.run(), std::string("  Deko Prognose: \n") + OUT_OF_RANGE) << ceiling;
+    EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 3.0);
+    EXPECT_EQ(std::memcmp(&mix, &s.p.v.r.mix, sizeof mix), 0);
+  }
 }
 
-// The parameters reach the steps they name: a 5 m grid without ascent and
-// without the last-stop rule, minutes trunc(TMAX) + 1, lines and TTS of its
-// own, no pause.
-TEST(StopSearch, VariantsAreParameters) {
+// A first stop below the current depth makes the ascent run backwards; at an
+// ascent rate near its lower bound that extrapolates the copies beyond
+// binary64: no stop times are made up, the schedule ends with its line.
+TEST(StopSearch, AnAscentThatLeavesBinary64EndsTheSchedule) {
   Schedule s("40.", "30.");
-  s.p.v.r.deco.LAST_STOP = 6.0;
-  std::vector<std::int64_t> stops, nexts;
-  std::vector<double> minutes;
-  StopSearch search;
-  search.header = [](Vuno& v) { v.con().line(" Variante"); };
-  search.grid = 5;
-  search.last_grid_stop = 5;
-  search.ascent_to_first_stop = false;
-  search.write_first_stop = false;
-  search.last_stop_tolerance = false;
-  search.last_stop_ends = false;
-  search.minutes = [](const Records&, const StopWork& w) { return std::trunc(w.TMAX) + 1; };
-  search.line = [&](Vuno&, const StopWork& w) {
-    stops.push_back(w.S);
-    nexts.push_back(w.next);
-    minutes.push_back(w.m);
-  };
-  search.pause = [](StopWork&) { return false; };
-  double sum = -1;
-  search.tts = [&](Vuno&, const StopWork& w) { sum = w.sum; };
-  const double first_stop = s.p.v.r.prof.FIRST_STOP;
-  STOP_SEARCH(s.p.v, search);
-  EXPECT_EQ(stops, (std::vector<std::int64_t>{10, 5}));
-  EXPECT_EQ(nexts, (std::vector<std::int64_t>{5, 0}));
-  ASSERT_EQ(minutes.size(), 2u);
-  EXPECT_EQ(sum, minutes[0] + minutes[1]);
-  EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, first_stop);
+  s.p.v.r.deco.AR = 0.0001;
+  s.p.v.r.tissue.CEIL[1] = 60.0;  // first stop 63 m, below the 40 m of TIEFE
+  s.p.v.r.prof.FIRST_STOP = 3.0;
+  const MIXED_COEFFICIENTS mix = s.p.v.r.mix;
+  EXPECT_EQ(s.run(), std::string("  Deko Prognose: \n") + OUT_OF_RANGE);
+  EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 3.0);
+  EXPECT_EQ(std::memcmp(&mix, &s.p.v.r.mix, sizeof mix), 0);
 }
 
 }  // namespace

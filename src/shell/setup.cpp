@@ -1,6 +1,7 @@
-#include "state/setup.hpp"
+#include "shell/setup.hpp"
 
 #include "shell/banner.hpp"
+#include "tissue/coefficient_select.hpp"
 #include "tissue/formulas.hpp"
 #include "tissue/protocol.hpp"
 
@@ -8,6 +9,7 @@ namespace vuno {
 
 void SET_UP_ONCE(Vuno& v) {
   Records& r = v.r;
+  take_start_sets(r.coef);
   r.coef.N2_MATRIX = "ZH-L 16C";
   r.coef.HE_MATRIX = "ZH-L 16A";
   r.env.FT_PER_M = 3.28083;
@@ -25,7 +27,7 @@ void SET_UP_ONCE(Vuno& v) {
 
 void RESET_STATE(Vuno& v) {
   Records& r = v.r;
-  // 1. gas, respiration and settings
+  // Gas, respiration and settings.
   r.gas.FN2 = 0.7902;
   r.gas.FO2 = 0.2095;
   r.gas.FHE = 0.000005;
@@ -46,7 +48,7 @@ void RESET_STATE(Vuno& v) {
   r.env.WASSERDICHTE = 998.403;
   r.env.BESCHL = 9.80665;
   r.env.WASSERTEMP = 20.0;
-  // 2. oxygen accumulators
+  // The oxygen accumulators.
   r.oxy.KROOT_CNS_OT = 0;
   r.oxy.K_CNS_OT = 0;
   r.oxy.KROOT_P_OT = 0;
@@ -55,14 +57,14 @@ void RESET_STATE(Vuno& v) {
   r.oxy.PRT_SUM = 0;
   r.oxy.PRT_N = -1.0;
   r.oxy.ESOT = 0;
-  // 3. half-times and rate constants from the restore point
+  // Half-times and rate constants from the restore point.
   for (int i = 1; i <= NCOMP; ++i) {
     r.coef.TAU_N2[i] = r.coef.TAU_N2_BAK[i];
     r.coef.K_N2[i] = r.coef.K_N2_BAK[i];
     r.coef.TAU_HE[i] = r.coef.TAU_HE_BAK[i];
     r.coef.K_HE[i] = r.coef.K_HE_BAK[i];
   }
-  // 4. gradient factors and surface saturation
+  // Gradient factors and surface saturation.
   for (int i = 1; i <= NCOMP; ++i) {
     r.coef.GFHI_N2[i] = 1.0;
     r.coef.GFLO_N2[i] = 1.0;
@@ -74,12 +76,12 @@ void RESET_STATE(Vuno& v) {
     r.tissue.PUTOL[i] = 0.58;
     r.tissue.CEIL[i] = 0;
   }
-  // 5. at program start only: open the protocol and write its header
+  // At program start only: open the protocol and write its header.
   if (!(r.flags.CMD == "CLR") && !(r.flags.CMD == "clr")) {
     r.flags.PROTMODE = 'S';
     PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
   }
-  // 6. profile and exposure
+  // Profile and exposure.
   r.prof.TIEFE = 0;
   r.prof.MAXT = 0;
   r.prof.ZEIT = 0;
@@ -93,13 +95,13 @@ void RESET_STATE(Vuno& v) {
   r.oxy.PRT = 0;
   r.oxy.PRT_SUM = 0;
   r.oxy.PRT_N = -1.0;
-  // 7. a separator row after every initialisation
+  // A separator row after every initialisation.
   r.flags.PROTMODE = 'X';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
-  // 8. no command word
+  // No command word.
   r.flags.CMD = " ";
-  // 9. the banner
-  SHOW_BANNER(v);
+  // The banner.
+  show_banner(v);
 }
 
 }  // namespace vuno
