@@ -95,6 +95,29 @@ double MAX_CEILING(const Comp& CEIL) {
 
 double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
 
+double TOLERATED_PRESSURE(double p, double a, double b, double gf) {
+  const double divisor = (gf - gf * b) + b;
+  if (!(divisor > 0)) return TOLERATED_PRESSURE(p, a, b);
+  return (p - a * gf) * (b / divisor);
+}
+
+double TOLERATED_TENSION(double pamb, double a, double b, double gf) {
+  const double divisor = (gf - gf * b) + b;
+  if (!(divisor > 0)) return TOLERATED_TENSION(pamb, a, b);
+  return pamb / (b / divisor) + a * gf;
+}
+
+GfLine gf_line(double hi, double lo, double first_stop, double S) {
+  const double slope = (hi - lo) / first_stop;
+  return {slope, hi - slope * S};
+}
+
+void GF_AT_DEPTH(Records& r, double S) {
+  const GfLine line = gf_line(r.deco.GFHI, r.deco.GFLO, r.prof.FIRST_STOP, S);
+  r.scratch.GF_SLOPE = line.slope;
+  r.scratch.GF_STOP = line.gf;
+}
+
 double STOP_TIME(double P0, double Ptol, double pi, double k) {
   return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
 }

@@ -95,6 +95,27 @@ double MAX_CEILING(const Comp& CEIL);
 // The highest total tension tolerated at pamb: pamb / b + a.
 double TOLERATED_TENSION(double pamb, double a, double b);
 
+// The gradient-factor forms, binary64 in this order: with the factor gf the
+// tolerated ambient pressure of the total tension p is
+// (p - a * gf) * (b / ((gf - gf * b) + b)), and the tolerated total tension
+// at pamb is pamb / (b / ((gf - gf * b) + b)) + a * gf. With gf = 1 they are
+// the plain forms. A divisor (gf - gf * b) + b of 0 or below (only a b above
+// 1 with a factor above 1 gives one) takes the plain forms instead, so no
+// infinite or sign-flipped tolerance comes out.
+double TOLERATED_PRESSURE(double p, double a, double b, double gf);
+double TOLERATED_TENSION(double pamb, double a, double b, double gf);
+
+// The gradient-factor line from lo at the first stop to hi at the surface:
+// slope = (hi - lo) / first_stop and the factor hi - slope * S of stop S,
+// binary64.
+struct GfLine {
+  double slope;
+  double gf;
+};
+GfLine gf_line(double hi, double lo, double first_stop, double S);
+// GF_SLOPE and GF_STOP of stop S from GFHI, GFLO and FIRST_STOP, into SCRATCH.
+void GF_AT_DEPTH(Records& r, double S);
+
 // Time for the tension P0 to reach Ptol at the inspired pressure pi:
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))). The guards belong to the callers.
 double STOP_TIME(double P0, double Ptol, double pi, double k);

@@ -141,4 +141,35 @@ TEST(Formulas, HalfTimesAndHoursMinutes) {
   EXPECT_TRUE(ATA_10M(30) == 4.0Q);
 }
 
+// The gradient-factor forms: by hand, p = 3, a = 0.5, b = 0.8, gf = 0.5 give
+// the divisor (0.5 - 0.4) + 0.8 = 0.9, the tolerated pressure
+// (3 - 0.25) * (0.8 / 0.9) = 2.4444... and at pamb = 2 the tolerated tension
+// 2 / (0.8 / 0.9) + 0.25 = 2.5.
+TEST(Formulas, GradientFactorForms) {
+  EXPECT_NEAR(TOLERATED_PRESSURE(3.0, 0.5, 0.8, 0.5), 22.0 / 9.0, 1e-15);
+  EXPECT_NEAR(TOLERATED_TENSION(2.0, 0.5, 0.8, 0.5), 2.5, 1e-15);
+  // gf = 1 is the plain form.
+  EXPECT_NEAR(TOLERATED_PRESSURE(3.0, 0.5, 0.8, 1.0), TOLERATED_PRESSURE(3.0, 0.5, 0.8), 1e-15);
+  EXPECT_NEAR(TOLERATED_TENSION(2.0, 0.5, 0.8, 1.0), TOLERATED_TENSION(2.0, 0.5, 0.8), 1e-15);
+  // b = 2 with gf = 3: (3 - 6) + 2 = -1; the plain forms stand in.
+  EXPECT_EQ(TOLERATED_PRESSURE(3.0, 0.5, 2.0, 3.0), (3.0 - 0.5) * 2.0);
+  EXPECT_EQ(TOLERATED_TENSION(2.0, 0.5, 2.0, 3.0), 2.0 / 2.0 + 0.5);
+  // b = 2 with gf = 2: the divisor is exactly 0.
+  EXPECT_EQ(TOLERATED_TENSION(2.0, 0.5, 2.0, 2.0), 1.5);
+}
+
+// GFLO 0.3 at the first stop 21 m, GFHI 0.85 at the surface.
+TEST(Formulas, GradientFactorLine) {
+  Records r;
+  r.deco.GFHI = 0.85;
+  r.deco.GFLO = 0.3;
+  r.prof.FIRST_STOP = 21.0;
+  GF_AT_DEPTH(r, 21.0);
+  EXPECT_NEAR(r.scratch.GF_SLOPE, 0.55 / 21.0, 1e-17);
+  EXPECT_NEAR(r.scratch.GF_STOP, 0.3, 1e-15);
+  GF_AT_DEPTH(r, 0.0);
+  EXPECT_EQ(r.scratch.GF_STOP, 0.85);
+  EXPECT_NEAR(gf_line(0.85, 0.3, 21.0, 9.0).gf, 0.85 - 0.55 * 9.0 / 21.0, 1e-15);
+}
+
 }  // namespace
