@@ -16,6 +16,7 @@ quad q_exp2(quad y) { return exp2q(y); }
 quad q_sqrt(quad x) { return sqrtq(x); }
 quad q_fmod(quad x, quad y) { return fmodq(x, y); }
 quad q_trunc(quad x) { return truncq(x); }
+quad q_fabs(quad x) { return fabsq(x); }
 bool q_finite(quad x) { return finiteq(x) != 0; }
 
 std::optional<std::int64_t> q_trunc_to_i64(quad x) {

@@ -32,6 +32,7 @@ quad q_sqrt(quad x);
 // with the sign of x.
 quad q_fmod(quad x, quad y);
 quad q_trunc(quad x);
+quad q_fabs(quad x);
 bool q_finite(quad x);
 // Truncation toward zero to a 64-bit integer; empty when the value is not
 // finite or lies outside the range of int64.

@@ -4,9 +4,6 @@
 
 namespace vuno {
 
-void DECO_PROGNOSIS_NUMERIC(Vuno&) {}
-void DECO_PROGNOSIS_GF(Vuno&) {}
-void DECO_PROGNOSIS_VGM(Vuno&) {}
 void DECO_PROGNOSIS_CONSERVATISM(Vuno&) {}
 void DECO_PROGNOSIS_PMRC(Vuno&) {}
 void DECO_PROGNOSIS_ASY(Vuno&) {}

@@ -17,6 +17,9 @@ struct Vuno {
   Platform& pf;
   // The dive protocol, connected while it is open.
   std::unique_ptr<AppendFile> protocol;
+  // The step counts of the numerical prognosis, per compartment: kept from
+  // the start of the program to its end, across its stops and runs.
+  OneBased<std::int64_t> numeric_step_counts;
 
   Console& con() { return pf.con; }
 };

@@ -59,11 +59,15 @@ AscentInputs ascent_inputs(Records& r, double d1) {
   return a;
 }
 
-Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
+WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE) {
   const double sum = PHE + PN2;
-  if (sum == 0.0) return {c.A_N2[i], c.B_N2[i], c.K_N2[i]};
-  return {(PHE * c.A_HE[i] + PN2 * c.A_N2[i]) / sum, (PHE * c.B_HE[i] + PN2 * c.B_N2[i]) / sum,
-          (PHE * c.K_HE[i] + PN2 * c.K_N2[i]) / sum};
+  if (sum == 0.0) return {aN2, bN2};
+  return {(PHE * aHE + PN2 * aN2) / sum, (PHE * bHE + PN2 * bN2) / sum};
+}
+
+Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
+  const WeightedAb ab = weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+  return {ab.a, ab.b, weighted_rate(PN2, PHE, c.K_N2[i], c.K_HE[i])};
 }
 
 double weighted_rate(double PN2, double PHE, double kN2, double kHE) {

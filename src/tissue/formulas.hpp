@@ -79,6 +79,12 @@ struct Weighted {
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
 // The rate constant weighted the same way from the rates kN2 and kHE.
 double weighted_rate(double PN2, double PHE, double kN2, double kHE);
+// a and b weighted the same way from the coefficients of the two gases.
+struct WeightedAb {
+  double a;
+  double b;
+};
+WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE);
 // The same, with A_MIX(i) and B_MIX(i) written to MIXED_COEFFICIENTS.
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE);
 
