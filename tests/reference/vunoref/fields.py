@@ -27,8 +27,8 @@ def exact(x) -> Fraction:
     if isinstance(x, Q):
         return x.v
     if isinstance(x, float):
-        if math.isnan(x) or math.isinf(x):
-            raise ValueError("NaN or infinity reached a printed field")
+        if math.isnan(x):
+            raise ValueError("NaN reached a printed field")
         return Fraction(x)
     if isinstance(x, (int, Fraction)):
         return Fraction(x)
@@ -57,6 +57,8 @@ def near_tie(x, d: int, ulps: int = 2) -> bool:
 
 
 def F(x, w: int, d: int) -> str:
+    if isinstance(x, float) and math.isinf(x):
+        return "*" * w  # no field is wide enough
     fr = exact(x)
     neg = fr < 0
     n = round_half_even(abs(fr) * 10 ** d)

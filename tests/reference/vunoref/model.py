@@ -1357,7 +1357,7 @@ class Vuno:
 
     def read_coefficient_file(self, gas, fname, TAU, AA, BB, K):
         """The file procedure. A file that cannot be opened ends the command.
-        A record that does not convert, or a half-time that is not positive
+        A record that does not convert, or a half-time or b that is not positive
         (no rate constant), leaves every coefficient as it was: the program
         refuses such a file with a message of its own (not derived here)."""
         text = self.root.files.get(fname) if self.root.prot else None
@@ -1376,8 +1376,9 @@ class Vuno:
                 b = read_F(l[21:27], 6, 4)
                 ghi = read_F(l[30:33], 3, 1)
                 glo = read_F(l[35:38], 3, 1)
-                if not tau > 0:
-                    raise ReadError("half-time")
+                if not tau > 0 or not b > 0:
+                    # no rate constant, no tolerated tension: refused
+                    raise ReadError("half-time or b")
                 recs.append((tau, a, b, ghi, glo))
         except ReadError:
             self.con.line(" [file refused: message not derived]", False)
@@ -1487,7 +1488,7 @@ class Vuno:
                 return vals
 
             l2 = fields(lines[1], [("X", 12, 0), ("F", 5, 3), ("X", 6, 0), ("F", 4, 1), ("X", 5, 0), ("F", 5, 3),
-                                   ("X", 5, 0), ("F", 5, 3), ("X", 5, 0), ("F", 4, 3), ("X", 6, 0), ("F", 6, 2),
+                                   ("X", 5, 0), ("F", 5, 3), ("X", 5, 0), ("F", 4, 3), ("X", 7, 0), ("F", 6, 2),
                                    ("X", 6, 0), ("F", 4, 2)])
             l3 = fields(lines[2], [("X", 6, 0), ("F", 7, 1), ("X", 6, 0), ("F", 7, 1), ("X", 11, 0), ("F", 8, 0),
                                    ("X", 9, 0), ("F", 7, 0), ("X", 7, 0), ("F", 5, 1)])
@@ -1499,7 +1500,7 @@ class Vuno:
             comps = []
             for n in range(7, 23):
                 comps.append(fields(lines[n], [("X", 7, 0), ("X", 2, 0), ("F", 7, 4), ("X", 5, 0), ("F", 7, 4),
-                                                ("X", 11, 0), ("F", 7, 4), ("X", 10, 0), ("F", 5, 2), ("X", 8, 0),
+                                                ("X", 12, 0), ("F", 7, 4), ("X", 10, 0), ("F", 5, 2), ("X", 8, 0),
                                                 ("F", 6, 3)]))
         except ReadError:
             return False

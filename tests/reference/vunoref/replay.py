@@ -38,6 +38,8 @@ def replay(typed, root: Root | None = None, typist=None, build=TEST_BUILD) -> Re
         typed = split_lines(typed)
     con = Console(typed, typist=typist)
     v = Vuno(con, root or Root(), build=build)
+    if hasattr(typist, "bind"):
+        typist.bind(v)  # a generator that answers from the model's state
     gap = None
     try:
         v.run()
