@@ -6,7 +6,8 @@
 Writes, for each dive k = 1..K, DIR/dive_SEED_k.in (the typed lines, the
 first one the protocol comment) and DIR/dive_SEED_k.expected.json (the
 model's screen lines, each flagged when it holds a derived number, the
-protocol it writes, and where the model stopped deriving, if it did).
+protocol it writes, the compartment state files "F" writes, and where the
+model stopped deriving, if it did).
 
 The typed lines are chosen while the model runs: each answer is drawn for
 the prompt the model shows, from the state it holds (a stage between the
@@ -217,7 +218,8 @@ def generate(seed, count, commands, out):
         with open(os.path.join(out, name + ".in"), "w") as fh:
             fh.write("".join(line + "\n" for line in r.read_log))
         with open(os.path.join(out, name + ".expected.json"), "w") as fh:
-            json.dump({"screen": r.screen_lines, "protocol": r.protocol, "gap": r.gap, "notes": r.notes}, fh)
+            json.dump({"screen": r.screen_lines, "protocol": r.protocol, "files": r.written, "gap": r.gap,
+                       "notes": r.notes}, fh)
         summary.append((name, sum(1 for _, d in r.screen_lines if d), r.gap))
     return summary
 

@@ -59,6 +59,7 @@ class Vuno:
         self.protocol = ""  # the text appended to PROTOCOL.TXT in this run
         self.protocol_open = False
         self.notes: list[str] = []  # things the model could not derive
+        self.written: set[str] = set()  # state files written by "F"
         self._init_records()
 
     # ------------------------------------------------------------------
@@ -206,10 +207,10 @@ class Vuno:
 
     def ndl_time(self, pamb):
         """NDL_TIME at pamb: (minutes, limiting compartment). Writes A_MIX,
-        B_MIX and PINSP_HE. The limiting compartment is 0 when no compartment
-        limits; a compartment whose logarithm has no positive argument gives
-        the time 0 (the program's choices where the description leaves them
-        open)."""
+        B_MIX and PINSP_HE. Where the description leaves the choice open, the
+        model takes the program's: the limiting compartment is 0 when no
+        compartment limits, and a compartment whose tension already lies at
+        or above its surface limit has the time 0."""
         pi_n2 = self.alveolar(pamb, self.FN2)
         self.PINSP_HE = self.alveolar(pamb, self.FHE)
         pi = pi_n2 + self.PINSP_HE
@@ -222,13 +223,12 @@ class Vuno:
             self.B_MIX[i] = b
             M0 = a + self.LUFTDRUCK / b
             if pi > M0:
-                den = P0 - pi
-                arg = (M0 - pi) / den if den != 0 else -math.inf
-                if arg > 0 and not math.isinf(arg):
-                    t = -((1.0 / k) * math.log(arg))
-                else:
+                if P0 >= M0:
+                    # already at or above its surface limit: no time left
+                    # (the logarithm's argument is >= 1 or not positive)
                     t = 0.0
-                    self.notes.append("NDL_TIME without a usable logarithm (compartment %d)" % i)
+                else:
+                    t = -((1.0 / k) * math.log((M0 - pi) / (P0 - pi)))
                 if n > t:
                     lim = i
                 if not (t > n):
@@ -832,8 +832,10 @@ class Vuno:
     def stop_time_or_none(self, P0, Ptol, pi, k):
         arg = (Ptol - pi) / (P0 - pi)
         if arg <= 0:
-            # no real logarithm: the description leaves the row open
-            raise ModelGap("desaturation time without a usable logarithm")
+            # The limit lies at or below the inspired pressure and is never
+            # reached; the description leaves the row open, the program shows
+            # 99.99 min as for a compartment that does not off-gas.
+            return 99.99
         return -((1.0 / k) * math.log(arg))
 
     # ------------------------------------------------------------------
@@ -1430,7 +1432,13 @@ class Vuno:
             if ans in ("W", "w"):
                 if not self.root.prot:
                     continue
-                self.root.files[fname] = self.state_file_text(d, mo, y, path)
+                text = self.state_file_text(d, mo, y, path)
+                self.root.files[fname] = text
+                self.written.add(fname)
+                if "****" in text:
+                    # the program's own warning (its wording, not derived)
+                    self.out(" Achtung: ein Wert passte nicht in sein Feld (****) - die Datei " + fname
+                             + " ist so nicht wieder lesbar!")
                 return
             if ans in ("R", "r"):
                 if not self.root.prot:

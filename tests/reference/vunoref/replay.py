@@ -17,6 +17,7 @@ class Replay:
     gap: str | None = None  # why the model stopped deriving, if it did
     notes: list = field(default_factory=list)
     read_log: list = field(default_factory=list)
+    written: dict = field(default_factory=dict)  # state files written by "F"
 
     @property
     def screen(self) -> str:
@@ -50,4 +51,5 @@ def replay(typed, root: Root | None = None, typist=None, build=TEST_BUILD) -> Re
     lines = con.screen_lines()
     if gap:
         lines = [(t, d) for t, d in lines]
-    return Replay(lines, v.protocol, v.root.files, gap, v.notes, con.read_log)
+    written = {name: v.root.files[name] for name in sorted(v.written)}
+    return Replay(lines, v.protocol, v.root.files, gap, v.notes, con.read_log, written)
