@@ -104,6 +104,8 @@ class Typist:
             if bad:
                 return "abc"
             r = rng.random()
+            if r < 0.02:
+                return fmt(rng, -rng.uniform(0.1, 5), 1)  # taken as typed
             if r < 0.15:
                 return fmt(rng, 0.0, 1)
             if r < 0.25:
@@ -111,7 +113,7 @@ class Typist:
             return fmt(rng, rng.uniform(5, 60), 1)
         if "TAUCHZEIT" in prompt:
             if bad:
-                return "x1"
+                return rng.choice(["x1", "-2."])
             if v.TIEFE == 0:
                 return fmt(rng, rng.choice([0.0, rng.uniform(1, 240)]), 1)
             return fmt(rng, rng.choice([0.0, rng.uniform(1, 15), rng.uniform(5, 50), rng.uniform(20, 90)]), 1)

@@ -15,7 +15,7 @@ from fractions import Fraction
 
 from . import builtin_sets as bs
 from .console import Console, InputEnded
-from .fields import A, F, I, ReadError, read_A, read_F, read_FQ, read_I
+from .fields import A, F, I, ReadError, near_tie, read_A, read_F, read_FQ, read_I
 from .quad import LN2, Q, qfmod, qpow, qsqrt
 
 N = 16
@@ -400,7 +400,7 @@ class Vuno:
         else:
             d = 0.0
         if ZEIT >= 3600:
-            d = math.sqrt((ZEIT / 60.0) ** 2 * atm ** 4.57 * math.exp(-0.0135 * ZEIT / 60.0))
+            d = math.sqrt((ZEIT / 60.0) * (ZEIT / 60.0) * atm ** 4.57 * math.exp(-0.0135 * ZEIT / 60.0))
         self.KROOT_P_OT = self.KROOT_P_OT + d
         self.K_P_OT = self.KROOT_P_OT * self.KROOT_P_OT
         # 7. ESOT
@@ -419,10 +419,10 @@ class Vuno:
         if ZEIT >= 0:
             self.PRT_SUM = self.PRT_SUM + self.pamb(self.TIEFE) * math.sqrt(ZEIT)
         else:
-            # the root of a negative time has no value: PRT is unknown from
-            # here on, and printing it stops the replay (a model gap)
-            self.notes.append("PrT term of a negative segment time")
-            self.PRT_SUM = math.nan
+            # The root of a negative segment time has no value; the program
+            # leaves such a term out rather than carry NaN, and so does the
+            # model.
+            self.notes.append("PrT term of a negative segment time left out")
         if self.PRT_N != 0:
             self.PRT = self.PRT_SUM / math.sqrt(self.PRT_N) if self.PRT_N > 0 else math.nan
         # 10. the row
@@ -613,6 +613,7 @@ class Vuno:
                 for tau in (10, 20, 30):
                     pdis = q(self.TIEFE) - qpow(Q(2), -(q(self.GESZ) / Q(tau))) * (
                         (q(self.TIEFE) + Q(10)) - Q(8) / q(self.FN2))
+                    self.tie_check("PDIS N2", pdis, 2)
                     self.num(" PDIS fuer N2 TAU = %d min: " % tau + F(pdis, 6, 2) + " [m]")
                 self.out("")
             if q(self.FHE) >= Q("0.1"):
@@ -622,6 +623,7 @@ class Vuno:
                     expo = -(self.GESZ / tau)
                     pdis = q(self.TIEFE) - qpow(Q(2), Q(expo)) * (
                         (q(self.TIEFE) + Q(10)) - Q("7.9") / (Q(1) - q(self.FO2)))
+                    self.tie_check("PDIS He", pdis, 2)
                     self.num(" PDIS fuer HE TAU = " + F(tau, 6, 2) + " min: " + F(pdis, 6, 2) + " [m]")
                 self.out("")
         stage = self.ask(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ", lambda t: read_F(t, 4, 1))
@@ -652,6 +654,13 @@ class Vuno:
             self.num("  Nr.: " + I(i, 2) + F(self.PN2[i], 7, 4) + " P N2" + F(self.PHE[i], 7, 4) + " P HE"
                      + " Sum.= " + F(self.PSUM[i], 7, 4) + " Ceil. m= " + F(self.CEIL[i], 6, 2)
                      + "   Putol: " + F(self.PUTOL[i], 6, 3))
+
+    def tie_check(self, what, value, d):
+        """A binary128 power printed to d decimals: when it lies within a few
+        units of the last place of a rounding boundary, the platform's power
+        (accurate to about one unit) may print the other digit."""
+        if near_tie(value, d):
+            self.notes.append("%s %r lies within 2 binary128 units of a rounding boundary" % (what, float(value)))
 
     def ndl_remaining(self):
         if self.BUEHLMANN_ZUSCHLAG == "Y":
