@@ -157,7 +157,7 @@ class Typist:
         if "in Metern / Minute" in prompt:
             if bad:
                 return rng.choice(["250.", "8,5"])
-            return fmt(rng, rng.choice([9.0, 10.0, 3.0, 6.0, 18.0, round(rng.uniform(1, 20), 5)]), 5)
+            return fmt(rng, rng.choice([9.0, 10.0, 3.0, 6.0, 18.0, 2.0, 4.0, 8.0, 12.0, round(rng.uniform(1, 20), 5)]), 5)
         if "Bereich: 1.5 bis 9.0" in prompt:
             if bad:
                 return rng.choice(["1.0", "9.1"])

@@ -4,7 +4,7 @@ typed number fields, as the program's console conventions describe them.
 Writer of Fw.d: the exact binary value (binary64 or binary128) is rounded to
 d decimals, a tie between the two nearest printable values going to the even
 last digit; a minus sign stands before a negative value, also when it rounds
-to zero; a lone 0 stands before the point when the number is below 1 in
+to zero, and before a negative zero; a lone 0 stands before the point when the number is below 1 in
 magnitude, and is dropped only when the field would otherwise be too narrow;
 d = 0 still writes the point ("5." in F2.0); a value that does not fit is w
 asterisks.
@@ -60,7 +60,8 @@ def F(x, w: int, d: int) -> str:
     if isinstance(x, float) and math.isinf(x):
         return "*" * w  # no field is wide enough
     fr = exact(x)
-    neg = fr < 0
+    # a minus sign for a negative value, also for a negative zero
+    neg = fr < 0 or (isinstance(x, float) and math.copysign(1.0, x) < 0)
     n = round_half_even(abs(fr) * 10 ** d)
     ip, fp = divmod(n, 10 ** d)
     body = str(ip) + "." + (str(fp).rjust(d, "0") if d > 0 else "")

@@ -1548,10 +1548,11 @@ class ModelGap(Exception):
 
 
 def nint(x):
-    """Rounded to the nearest whole number, halves away from zero."""
+    """Rounded to the nearest whole number, halves away from zero, as a
+    binary64 that keeps the sign (a small negative value gives -0.0)."""
     fr = Fraction(x)
     n = math.floor(abs(fr) + Fraction(1, 2))
-    return float(-n if fr < 0 else n)
+    return math.copysign(float(n), x)
 
 
 KEYWORDS = {}
