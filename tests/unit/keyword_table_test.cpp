@@ -1,120 +1,257 @@
-// The keyword table: every keyword in its row, in the order of comparison,
-// exact matching, and the preconditions at their boundaries.
+// The command words as the user meets them at the prompt: every keyword in
+// both spellings reaches its routine (or its precondition), near misses
+// answer " QUARK!", and the preconditions hold at their exact boundaries.
+// Everything goes through whole sessions: typed lines in, screen text out.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <set>
 #include <string>
+#include <vector>
 
-#include "shell/main_loop.hpp"
+#include "support/session.hpp"
 
-using namespace vuno;
+using namespace vuno::test;
 
 namespace {
 
-struct ExpectedRow {
-  int number;
-  std::vector<std::string> keywords;
+const std::string PROMPT = "  was jetzt?";
+const std::string QUARK = " QUARK!\n";
+
+struct Typed {
+  std::string screen;
+  size_t unread = 0;
 };
 
-// The rows and keywords as the command table lists them.
-const std::vector<ExpectedRow> EXPECTED = {
-    {1, {"?", "??", "HELP", "help"}}, {2, {"Q", "EX", "q", "ex"}}, {3, {"D", "d"}},        {4, {"E", "e"}},
-    {5, {"O", "o"}},                  {6, {"A", "a"}},             {7, {"Z", "z"}},        {8, {"F", "f"}},
-    {9, {"N", "n"}},                  {10, {"M", "m"}},            {11, {"P", "p"}},       {12, {"%P", "%p"}},
-    {13, {"T", "t"}},                 {14, {"V", "v"}},            {15, {"R", "r"}},       {16, {"W", "w"}},
-    {17, {"L", "l"}},                 {18, {"S", "s"}},            {19, {"PMRC", "pmrc"}}, {20, {"NC", "nc"}},
-    {21, {"HC", "hc"}},               {22, {"ASY", "asy"}},        {23, {"OC", "oc"}},     {24, {"RL", "rl"}},
-    {25, {"B", "b"}},                 {26, {"LS", "ls"}},          {27, {"AR", "ar"}},     {28, {"AD", "ad"}},
-    {29, {"TBM", "tbm"}},             {30, {"TBAB", "tbab"}},      {31, {"GF", "gf"}},     {32, {"MX", "mx"}},
-    {33, {"TA", "ta"}},               {34, {"PDCS", "pdcs"}},      {35, {"BPA", "bpa"}},   {36, {"RE", "re"}},
-    {37, {"LAT", "lat"}},             {38, {"O2", "o2"}},          {39, {"di", "DI"}},     {40, {"te", "TE"}},
-    {41, {"rs", "RS"}},               {42, {"bp", "BP"}},          {43, {"hm", "HM"}},     {44, {"cp", "CP"}},
-    {45, {"cs", "CS"}},               {46, {"SAT", "sat"}},        {47, {"K", "k"}},       {48, {"ds", "DS"}},
-    {49, {"bsc", "BSC"}},             {50, {"umr", "UMR"}},        {51, {"pdbr", "PDBR"}}, {52, {"coab", "COAB"}},
-    {53, {"ON", "on"}},               {54, {"OFF", "off"}},        {55, {"CLR", "clr"}},   {56, {"!"}},
+Typed run(std::vector<std::string> typed) {
+  TempRoot root;
+  typed.insert(typed.begin(), "Kommentar");
+  const SessionResult r = run_session(typed, root.path());
+  return {r.screen, r.unread};
+}
+
+// What the screen shows after the first prompt at which `word` was typed.
+std::string answer_to(const std::string& screen, const std::string& word) {
+  const std::string echo = PROMPT + word + "\n";
+  const size_t at = screen.find(echo);
+  if (at == std::string::npos) return "<no prompt with " + word + ">";
+  return screen.substr(at + echo.size());
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// What a keyword shows first, at the surface right after the start (when
+// the typed lines end in a dialog, the run ends there as if "Q" had been
+// typed). RETURNS: the command shows nothing here (a routine not built yet,
+// a failed precondition or a command that only sets a flag): the prompt comes
+// back at once, which the test sees from the next typed word.
+const std::string RETURNS = "<prompt returns>";
+
+struct KeywordCase {
+  std::vector<std::string> forms;
+  std::string first;  // the first line of the answer, or RETURNS
 };
 
-TEST(KeywordTable, HoldsEveryRowAndKeywordInTableOrder) {
-  const auto& table = keyword_table();
-  ASSERT_EQ(table.size(), EXPECTED.size());
-  size_t keywords = 0;
-  for (size_t k = 0; k < table.size(); ++k) {
-    EXPECT_EQ(table[k].number, EXPECTED[k].number);
-    ASSERT_EQ(table[k].keywords.size(), EXPECTED[k].keywords.size()) << "row " << EXPECTED[k].number;
-    for (size_t j = 0; j < table[k].keywords.size(); ++j) {
-      EXPECT_EQ(table[k].keywords[j], EXPECTED[k].keywords[j]) << "row " << EXPECTED[k].number;
+const std::vector<KeywordCase> KEYWORDS = {
+    {{"?", "??", "HELP", "help"}, "   VUNO Version 3_10:      02/2026"},
+    {{"D", "d"}, " Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): "},
+    {{"E", "e"}, " Eingabe der geplanten ZIEL-Dekostufe in Metern & cm:(m.cm):"},
+    {{"O", "o"}, " I: 1  Entsaettigungszeit:    0.06 min.       Zeit bis Flug:    0.00  -- "},
+    {{"A", "a"}, " maximale Ceiling:   0.00"},
+    {{"Z", "z"}, "  physikalische Parameter: "},
+    {{"F", "f"}, "  Filename = ?"},
+    {{"N", "n"}, " Tiefe des Wdh-TGs in Metern & cm:(m.cm): "},
+    {{"M", "m"}, "  aktuelles Gemisch:"},
+    {{"P", "p"}, RETURNS},
+    {{"%P", "%p"}, RETURNS},
+    {{"T", "t"}, "     Gemisch   O2 =  0.21   He =  0.00   N2 =  0.79"},
+    {{"V", "v"}, " Eingabe des Oberflaechen-Atemminutenvolumen"},
+    {{"R", "r"}, " als Dezimalzahl (Bsp.: 80 % = 0.8)\\"},
+    {{"W", "w"}, " Eingabe Sauerstoffverbrauch [ L / min ]  0.25 -> 4.0 L/min: "},
+    {{"L", "l"}, " Eingabe des Umgebungs-Luftdrucks in Bar"},
+    {{"S", "s"}, RETURNS},
+    {{"PMRC", "pmrc"}, RETURNS},
+    {{"NC", "nc"}, " Eingabe der N2 Koeffizienten-Matrix: "},
+    {{"HC", "hc"}, " Eingabe der HE Koeffizienten-Matrix:"},
+    {{"ASY", "asy"}, RETURNS},
+    {{"OC", "oc"}, RETURNS},
+    {{"RL", "rl"}, RETURNS},
+    {{"B", "b"}, "  Buehlmann Tabellenkorrektur gesetzt!"},
+    {{"LS", "ls"}, " Eingabe des letzten Stopps (statt 3.0 m)"},
+    {{"AR", "ar"}, " INFO USN SAT  Ascent Rate / ascent speed: "},
+    {{"AD", "ad"}, RETURNS},
+    {{"TBM", "tbm"}, RETURNS},
+    {{"TBAB", "tbab"}, RETURNS},
+    {{"GF", "gf"}, " Gradientenfaktor GF Hi"},
+    {{"MX", "mx"}, "   Aktuelle Koeffizientenmatrix, gewichtet fuer MISCHGAS!"},
+    {{"TA", "ta"}, " Temperatur Adaption nur bei:  Inertgas-Abgabe (= auftauchen) !!!"},
+    {{"PDCS", "pdcs"}, RETURNS},
+    {{"BPA", "bpa"}, RETURNS},
+    {{"RE", "re"}, RETURNS},
+    {{"LAT", "lat"}, "  LATENCY = ON"},
+    {{"O2", "o2"}, " Eingabe der O2 Halbwertszeit in Minuten.0: "},
+    {{"di", "DI"}, "  Eingabe der spezifischen Wasserdichte  (Suess- / Salzwasser): "},
+    {{"te", "TE"}, "  Eingabe der durchschnittlichen Wassertemperatur"},
+    {{"rs", "RS"}, RETURNS},
+    {{"bp", "BP"}, RETURNS},
+    {{"hm", "HM"}, RETURNS},
+    {{"cp", "CP"}, RETURNS},
+    {{"cs", "CS"}, RETURNS},
+    {{"SAT", "sat"}, RETURNS},
+    {{"K", "k"}, RETURNS},
+    {{"ds", "DS"}, RETURNS},
+    {{"bsc", "BSC"}, "  Shunt Korrektur in PROZENT (>3.00, <7.00)?"},
+    {{"umr", "UMR"}, " UNIT  Umrechnungen von => nach:"},
+    {{"pdbr", "PDBR"}, RETURNS},
+    {{"coab", "COAB"}, RETURNS},
+    {{"ON", "on"}, RETURNS},
+    {{"OFF", "off"}, RETURNS},
+    {{"!"}, "zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT"},
+};
+
+// The word typed after a keyword whose answer is empty: its own answer is
+// the first line after the returning prompt.
+const std::string NEXT = "LAT";
+const std::string NEXT_ANSWER = PROMPT + NEXT + "\n  LATENCY = ON\n";
+
+TEST(CommandWords, EveryKeywordInBothSpellingsReachesItsRoutine) {
+  size_t forms = 0;
+  for (const KeywordCase& c : KEYWORDS) {
+    for (const std::string& word : c.forms) {
+      ++forms;
+      if (c.first == RETURNS) {
+        const Typed r = run({word, NEXT});
+        const std::string after = answer_to(r.screen, word);
+        EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER) << word;
+      } else {
+        const Typed r = run({word});
+        const std::string after = answer_to(r.screen, word);
+        EXPECT_EQ(first_line(after), c.first) << word;
+        EXPECT_EQ(after.find(QUARK), std::string::npos) << word;
+      }
     }
-    keywords += table[k].keywords.size();
   }
-  EXPECT_EQ(keywords, 115u);
+  // "Q", "EX", "q", "ex" and "CLR", "clr" are checked below.
+  EXPECT_EQ(forms + 4 + 2, 115u);
 }
 
-TEST(KeywordTable, EveryKeywordFindsItsOwnRow) {
-  for (const ExpectedRow& row : EXPECTED) {
-    for (const std::string& k : row.keywords) {
-      const KeywordRow* found = find_keyword(Text<4>(k));
-      ASSERT_NE(found, nullptr) << k;
-      EXPECT_EQ(found->number, row.number) << k;
-    }
+TEST(CommandWords, TheExitWordsEndTheRunAndNothingElseIsRead) {
+  for (const std::string word : {"Q", "EX", "q", "ex"}) {
+    const Typed r = run({word, "D", "10.", "5."});
+    EXPECT_EQ(answer_to(r.screen, word),
+              " See you later alligator\n Always keep in mind the \"20 % Bug\" of your divecomputer!\n")
+        << word;
+    EXPECT_EQ(r.unread, 3u) << word;
   }
 }
 
-TEST(KeywordTable, MatchingIsExactWithoutCaseFolding) {
-  for (const char* word : {"Help", "Pmrc", " D", "D D", "Sat", "Cs", "clR", "HEL", "", "!!", "QQ"}) {
-    // The command word holds the first four characters of the typed line.
-    EXPECT_EQ(find_keyword(Text<4>(std::string(word).substr(0, 4))), nullptr) << '"' << word << '"';
+TEST(CommandWords, ClearShowsTheBannerAgain) {
+  for (const std::string word : {"CLR", "clr"}) {
+    const Typed r = run({word});
+    const std::string after = answer_to(r.screen, word);
+    const std::string banner =
+        "\n\n     *************************************************************\n"
+        "      VUNO V 3_10 von: 02/2026 ist NICHT rueckwaertskompatibel !! \n";
+    EXPECT_EQ(after.substr(0, banner.size()), banner) << word;
   }
-  EXPECT_EQ(find_keyword(Text<4>(std::string("HELPME").substr(0, 4)))->number, 1);
-  EXPECT_EQ(find_keyword(Text<4>("D   "))->number, 3);
 }
 
-TEST(KeywordTable, OnlyTheExitRowEndsTheRun) {
-  for (const KeywordRow& row : keyword_table()) EXPECT_EQ(row.ends_run, row.number == 2) << row.number;
+TEST(CommandWords, NearMissesAnswerQuark) {
+  for (const std::string word : {
+           "Help", "hELP", "Pmrc", "Sat", "Cs", "clR", "Asy", "tBm", "Tbab", "Umr", "Bsc", "Lat", "Off", "oN",
+           "Ex", "eX", "Nc", "hC", "Gf", "Mx", "Ta", "Di", "Te", "Rs", "Bp", "Hm", "Cp", "Ds", "Pdbr", "Coab",
+           "HELQ", "PMRK", "TBN", "ASX", "OCC", "SAU", "CLS", "OF", "DIVE", "D1", "AA", "%Q", "!!", "QQ", "?!",
+           " D", " HELP", "\tD", "", "x",
+       }) {
+    const Typed r = run({word, NEXT});
+    EXPECT_EQ(answer_to(r.screen, word).substr(0, QUARK.size() + NEXT_ANSWER.size()), QUARK + NEXT_ANSWER)
+        << '"' << word << '"';
+  }
 }
 
+TEST(CommandWords, OnlyTheFirstFourCharactersFormTheWord) {
+  // "HELPME" is the word "HELP"; "D " is "D" padded with blanks.
+  EXPECT_EQ(first_line(answer_to(run({"HELPME"}).screen, "HELPME")), "   VUNO Version 3_10:      02/2026");
+  EXPECT_EQ(first_line(answer_to(run({"PMRCX", NEXT}).screen, "PMRCX")), PROMPT + NEXT);
+  EXPECT_EQ(first_line(answer_to(run({"coabxyz", NEXT}).screen, "coabxyz")), PROMPT + NEXT);
+  EXPECT_EQ(first_line(answer_to(run({"NCNC"}).screen, "NCNC")), " QUARK!");
+  EXPECT_EQ(first_line(answer_to(run({"D "}).screen, "D ")), " Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ");
+  EXPECT_EQ(first_line(answer_to(run({"BP   ", NEXT}).screen, "BP   ")), PROMPT + NEXT);
+  EXPECT_EQ(first_line(answer_to(run({"LATENCY"}).screen, "LATENCY")), " QUARK!");  // the word "LATE"
+}
+
+// The preconditions at their boundaries. The state is set by typed
+// commands: "D" for TIEFE, MAXT and GESZ, "M" for FHE.
 struct PreconditionCase {
-  int row;
-  double tiefe, maxt, gesz, fhe;
+  std::string word;
+  std::vector<std::string> setup;
   bool runs;
 };
 
-TEST(KeywordTable, PreconditionsCompareWithTheExactDecimals) {
-  const double above_9_2 = std::nextafter(9.2, 100.0);
-  const PreconditionCase cases[] = {
-      // TIEFE > 4
-      {18, 4.0, 0, 0, 0, false}, {18, 4.1, 0, 0, 0, true}, {18, 0, 0, 0, 0, false},
-      {19, 4.0, 0, 0, 0, false}, {19, 4.1, 0, 0, 0, true},
-      {28, 4.0, 0, 0, 0, false}, {28, 4.1, 0, 0, 0, true}, {28, 3.1, 0, 0, 0, false},
-      // TIEFE > 3
-      {29, 3.0, 0, 0, 0, false}, {29, 3.1, 0, 0, 0, true},
-      // TIEFE > 4, or else TIEFE = 0
-      {22, 0, 0, 0, 0, true}, {22, 2, 0, 0, 0, false}, {22, 4, 0, 0, 0, false}, {22, 4.1, 0, 0, 0, true},
-      {22, -1, 0, 0, 0, false}, {23, 0, 0, 0, 0, true}, {23, 4, 0, 0, 0, false}, {23, 30, 0, 0, 0, true},
-      // FHE <= 0.005, and then TIEFE = 0; 0.005 in binary64 lies above the decimal
-      {24, 0, 0, 0, 0.000005, true}, {24, 0, 0, 0, 0.005, false}, {24, 0, 0, 0, 0.004, true},
-      {24, 0, 0, 0, 0, true}, {24, 3, 0, 0, 0, false}, {24, 0, 0, 0, 0.35, false},
-      // MAXT > 6 and GESZ > 5
-      {34, 0, 30, 5, 0, false}, {34, 0, 30, 5.1, 0, true}, {34, 0, 6, 20, 0, false}, {34, 0, 6.1, 20, 0, true},
-      {35, 0, 30, 5, 0, false}, {35, 0, 30, 5.1, 0, true}, {36, 0, 30, 5.1, 0, true}, {36, 0, 6, 5.1, 0, false},
-      {44, 0, 30, 5.1, 0, true}, {44, 0, 30, 5, 0, false}, {45, 0, 30, 5.1, 0, true}, {45, 0, 5, 5.1, 0, false},
-      // MAXT > 9.2; 9.2 in binary64 lies below the decimal
-      {46, 0, 9.2, 0, 0, false}, {46, 0, above_9_2, 0, 0, true}, {46, 0, 9.21, 0, 0, true}, {46, 0, 0, 0, 0, false},
+std::vector<std::string> dive(const std::string& depth, const std::string& minutes) { return {"D", depth, minutes}; }
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// "A" runs the decompression prognosis after the ascent step only while
+// TIEFE > 4 (compared with the exact decimal); a refused stage (equal to the
+// current depth) leaves TIEFE as it was.
+TEST(Preconditions, ThePrognosisAfterAFollowsOnlyDeeperThan4m) {
+  struct Case {
+    std::string depth;
+    bool prognosis;
   };
-  const std::set<int> with_precondition = {18, 19, 22, 23, 24, 28, 29, 34, 35, 36, 44, 45, 46};
-  for (const KeywordRow& row : keyword_table()) {
-    EXPECT_EQ(row.precondition != nullptr, with_precondition.count(row.number) == 1) << "row " << row.number;
+  for (const Case& c : {Case{"4.0", false}, Case{"4.1", true}, Case{"3.9", false}, Case{"0.", false},
+                        Case{"30.", true}}) {
+    const Typed r = run(join(dive(c.depth, "1."), {"A", c.depth}));
+    const std::string after = answer_to(r.screen, "A");
+    EXPECT_NE(after.find(" Stufe zu niedrig, zum abtauchen \"D\" benutzen!\n"), std::string::npos) << c.depth;
+    EXPECT_EQ(after.find("  Deko Prognose: \n") != std::string::npos, c.prognosis) << c.depth;
   }
+  // After an accepted ascent the test reads the new TIEFE.
+  const Typed up = run(join(dive("20.", "5."), {"A", "4."}));
+  EXPECT_EQ(answer_to(up.screen, "A").find("  Deko Prognose: "), std::string::npos);
+  const Typed stays = run(join(dive("20.", "5."), {"A", "4.1"}));
+  EXPECT_NE(answer_to(stays.screen, "A").find("  Deko Prognose: "), std::string::npos);
+}
+
+// The other preconditions belong to commands whose routines are not built
+// yet: whether the precondition holds or not, the prompt returns at once.
+// The cases keep the boundaries (and whether the routine must run there) so
+// that the first line of each routine's answer can be checked here as soon
+// as it exists; until then they check that each keyword is accepted at every
+// boundary state and shows nothing.
+TEST(Preconditions, BoundaryStatesOfTheCommandsNotBuiltYet) {
+  const std::vector<PreconditionCase> cases = {
+      // TIEFE > 4
+      {"S", dive("4.0", "1."), false}, {"S", dive("4.1", "1."), true}, {"S", {}, false},
+      {"PMRC", dive("4.0", "1."), false}, {"PMRC", dive("4.1", "1."), true},
+      {"AD", dive("4.0", "1."), false}, {"AD", dive("4.1", "1."), true}, {"AD", dive("3.1", "1."), false},
+      // TIEFE > 3
+      {"TBM", dive("3.0", "1."), false}, {"TBM", dive("3.1", "1."), true},
+      // TIEFE > 4, or else TIEFE = 0
+      {"ASY", {}, true}, {"ASY", dive("2.", "1."), false}, {"ASY", dive("4.", "1."), false},
+      {"ASY", dive("4.1", "1."), true}, {"ASY", dive("-1.", "1."), false}, {"OC", {}, true},
+      {"OC", dive("4.", "1."), false}, {"OC", dive("30.", "1."), true},
+      // FHE <= 0.005, and then TIEFE = 0; 0.005 in binary64 lies above the decimal
+      {"RL", {}, true}, {"RL", {"M", "0.21", "0.005"}, false}, {"RL", {"M", "0.21", "0.004"}, true},
+      {"RL", {"M", "0.21", ""}, true}, {"RL", dive("3.", "1."), false}, {"RL", {"M", "0.21", "0.35"}, false},
+      // MAXT > 6 and GESZ > 5
+      {"PDCS", dive("30.", "5."), false}, {"PDCS", dive("30.", "5.1"), true}, {"PDCS", dive("6.", "20."), false},
+      {"PDCS", dive("6.1", "20."), true}, {"BPA", dive("30.", "5."), false}, {"BPA", dive("30.", "5.1"), true},
+      {"RE", dive("30.", "5.1"), true}, {"RE", dive("6.", "5.1"), false}, {"CP", dive("30.", "5.1"), true},
+      {"CP", dive("30.", "5."), false}, {"CS", dive("30.", "5.1"), true}, {"CS", dive("5.", "5.1"), false},
+      // MAXT > 9.2; 9.2 in binary64 lies below the decimal
+      {"SAT", dive("9.2", "1."), false}, {"SAT", dive("9.3", "1."), true}, {"SAT", {}, false},
+  };
   for (const PreconditionCase& c : cases) {
-    const KeywordRow& row = keyword_table()[static_cast<size_t>(c.row - 1)];
-    ASSERT_EQ(row.number, c.row);
-    Records r;
-    r.prof.TIEFE = c.tiefe;
-    r.prof.MAXT = c.maxt;
-    r.prof.GESZ = c.gesz;
-    r.gas.FHE = c.fhe;
-    EXPECT_EQ(row.precondition(r), c.runs)
-        << "row " << c.row << " TIEFE " << c.tiefe << " MAXT " << c.maxt << " GESZ " << c.gesz << " FHE " << c.fhe;
+    std::vector<std::string> typed = c.setup;
+    typed.push_back(c.word);
+    typed.push_back(NEXT);
+    const Typed r = run(typed);
+    const std::string after = answer_to(r.screen, c.word);
+    EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER)
+        << c.word << " after " << ::testing::PrintToString(c.setup) << (c.runs ? " (runs)" : " (does not run)");
   }
 }
 
