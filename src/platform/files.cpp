@@ -2,16 +2,87 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "platform/console.hpp"
+#include <string>
 
 namespace vuno {
+
+namespace {
+
+// A descriptor closed when it goes out of scope (which also releases its
+// lock).
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+FileId id_of(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// The open descriptor names a regular file; its status in `st`.
+bool is_regular(int fd, struct stat& st) { return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode); }
+
+// The descriptor was opened without blocking (so a FIFO cannot make the open
+// wait); from now on its reads and writes block as usual.
+bool clear_nonblock(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Writes all of the text; false on any error.
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) {
+    text += l;
+    text += '\n';
+  }
+  return text;
+}
+
+// A new temporary file in the folder, under a name no file of the program's
+// own can have (those end in ".TXT" or name a picture); its descriptor, or
+// -1.
+int create_temporary(const std::filesystem::path& folder, std::filesystem::path& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder / (".vuno-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
 
 std::filesystem::path vuno_root_from_environment() {
   const char* home = std::getenv("VUNO_HOME");
@@ -21,49 +92,129 @@ std::filesystem::path vuno_root_from_environment() {
 }
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<AppendFile>(new AppendFile(fd));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!fd.ok()) return nullptr;
+  struct stat st {};
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return nullptr;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  return std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
 }
 
 AppendFile::~AppendFile() {
-  flock(fd_, LOCK_UN);
+  ::flock(fd_, LOCK_UN);
   ::close(fd_);
 }
 
-bool AppendFile::write_line(const std::string& line) {
-  const std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+bool AppendFile::write_lines(const std::vector<std::string>& lines) {
+  const std::string text = (at_line_start_ ? "" : "\n") + joined_lines(lines);
+  // The file is held exclusively: its end is where this write goes.
+  const off_t before = ::lseek(fd_, 0, SEEK_END);
+  if (before < 0) return false;
+  ssize_t n = 0;
+  do {
+    n = ::write(fd_, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(text.size())) {
+    at_line_start_ = true;
+    return true;
   }
+  if (n > 0 && ::ftruncate(fd_, before) != 0) {
+    // The torn part stays: the next write first ends its line.
+    at_line_start_ = text[static_cast<size_t>(n) - 1] == '\n';
+  }
+  return false;
+}
+
+TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std::optional<FileId> refused) {
+  TextLines result;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.ok()) {
+    result.status = errno == ENOENT ? OpenStatus::MISSING : OpenStatus::CANNOT_OPEN;
+    return result;
+  }
+  struct stat st {};
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return result;
+  if (refused && id_of(st) == *refused) return result;
+  // A file that another program holds exclusively (its protocol) is not read.
+  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return result;
+
+  std::vector<std::string> lines;
+  std::string current;
+  const auto end_line = [&] {
+    if (!current.empty() && current.back() == '\r') current.pop_back();
+    if (current.size() > static_cast<size_t>(MAX_LINE_LENGTH)) {
+      result.too_long = static_cast<int>(lines.size()) + 1;
+      return;
+    }
+    lines.push_back(std::move(current));
+    current.clear();
+  };
+  char buffer[4096];
+  bool at_end = false;
+  while (!at_end && result.too_long == 0 && static_cast<int>(lines.size()) < max_lines) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return result;  // a read error: the file cannot be read
+    if (n == 0) {
+      at_end = true;
+      if (!current.empty()) end_line();
+      break;
+    }
+    for (ssize_t k = 0; k < n; ++k) {
+      if (buffer[k] == '\n') {
+        end_line();
+        if (result.too_long != 0 || static_cast<int>(lines.size()) == max_lines) break;
+      } else {
+        current += buffer[k];
+        // room for a CR before the LF
+        if (current.size() > static_cast<size_t>(MAX_LINE_LENGTH) + 1) {
+          result.too_long = static_cast<int>(lines.size()) + 1;
+          break;
+        }
+      }
+    }
+  }
+  result.status = OpenStatus::OPENED;
+  result.lines = std::move(lines);
+  return result;
+}
+
+bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                      std::optional<FileId> refused) {
+  // The file it replaces, when there is one: a regular file of its own name,
+  // writable, and locked for the time of the replacement.
+  Fd old(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  mode_t mode = 0644;
+  if (old.ok()) {
+    struct stat st {};
+    if (!is_regular(old.get(), st)) return false;
+    if (refused && id_of(st) == *refused) return false;
+    if (::flock(old.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    mode = st.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  std::filesystem::path temporary;
+  Fd fd(create_temporary(path.parent_path(), temporary));
+  if (!fd.ok()) return false;
+  if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
+  const bool written = write_all(fd.get(), joined_lines(lines)) && ::fsync(fd.get()) == 0 &&
+                       ::close(fd.release()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The new name itself reaches the disk.
+  const std::filesystem::path folder = path.parent_path();
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) ::fsync(dir.get());
   return true;
 }
 
-std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;  // a folder is no text file
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return split_lines(all.str());
-}
-
-bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& l : lines) out << l << '\n';
-  out.flush();
-  return static_cast<bool>(out);
+bool create_empty_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  return fd.ok();
 }
 
 bool is_plain_file_name(const std::string& name) {
@@ -71,6 +222,15 @@ bool is_plain_file_name(const std::string& name) {
     if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
   }
   return true;
+}
+
+std::string printable_text(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\t') || u == 0x7f) c = '?';
+  }
+  return shown;
 }
 
 }  // namespace vuno

@@ -1,7 +1,12 @@
 // Files under the VUNO root: C:\VUNO\PROT\X is <root>/PROT/X and
 // C:\VUNO\LIB\X is <root>/LIB/X.
+//
+// Every file is opened by its own name only: a symbolic link in the last
+// component of a path is never followed, and a link, a device, a FIFO or a
+// folder in place of a file is refused like a file that cannot be opened.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,35 +29,82 @@ class VunoRoot {
   std::filesystem::path root_;
 };
 
+// The file itself, whatever names it has: its device and inode.
+struct FileId {
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // A text file open for appending, held with an exclusive lock while it is
 // connected, so a second running program cannot open it at the same time.
 class AppendFile {
  public:
-  // Empty when the file cannot be created or opened, or is locked by another
-  // program.
+  // Empty when the file cannot be created or opened, is no regular file (a
+  // link, a FIFO, a folder), or is locked by another program.
   static std::unique_ptr<AppendFile> open(const std::filesystem::path& path);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
-  // Writes one line with its LF and flushes it; false when the write failed.
-  bool write_line(const std::string& line);
+  // Writes the lines, each with its LF, in one write. When they do not go out
+  // whole (a full disk), the file is cut back to its size before them, so it
+  // never holds a torn line, and the result is false; the next write tries
+  // again and starts on a line of its own.
+  bool write_lines(const std::vector<std::string>& lines);
+  bool write_line(const std::string& line) { return write_lines({line}); }
+
+  FileId id() const { return id_; }
 
  private:
-  explicit AppendFile(int fd) : fd_(fd) {}
+  AppendFile(int fd, FileId id) : fd_(fd), id_(id) {}
   int fd_;
+  FileId id_;
+  bool at_line_start_ = true;  // false only when a torn line could not be cut back
 };
 
-// All lines of a text file (LF or CRLF line ends); empty when it cannot be
-// opened.
-std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
+// The longest line a file the user prepares may have (without its line end);
+// a longer line makes the file malformed.
+constexpr int MAX_LINE_LENGTH = 256;
 
-// Replaces the file with the given lines, each ended by LF, written and
-// flushed at once; false when the file could not be written.
-bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+enum class OpenStatus { OPENED, MISSING, CANNOT_OPEN };
+
+struct TextLines {
+  OpenStatus status = OpenStatus::CANNOT_OPEN;
+  // The first lines of the file (LF or CRLF line ends), no more than were
+  // asked for; when a line is too long, the lines before it.
+  std::vector<std::string> lines;
+  // The number of the first line longer than MAX_LINE_LENGTH, 0 when none.
+  int too_long = 0;
+};
+
+// Reads no more than the first `max_lines` lines of a regular file, without
+// ever waiting for a writer. MISSING when there is no entry of that name;
+// CANNOT_OPEN when the file cannot be opened, is no regular file, is held
+// with an exclusive lock by another program, or is the file `refused`.
+TextLines read_text_lines(const std::filesystem::path& path, int max_lines,
+                          std::optional<FileId> refused = std::nullopt);
+
+// Replaces the file with the given lines, each ended by LF, so that the old
+// file stays whole until the new one is complete: the lines go to a new
+// temporary file in the same folder, are flushed to the disk, and the
+// temporary then takes the file's name. False, with the old file untouched
+// and no temporary left, when the name is no regular file (a link, a FIFO, a
+// folder), cannot be written, is held with a lock by another program, is the
+// file `refused`, or the new file could not be written whole.
+bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                      std::optional<FileId> refused = std::nullopt);
+
+// Creates an empty file, only when no entry of that name exists (not even a
+// link); false otherwise.
+bool create_empty_file(const std::filesystem::path& path);
 
 // A file name typed by the user may only name a file inside its folder: no
 // path separator and no control character.
 bool is_plain_file_name(const std::string& name);
+
+// A text read from a file, as it may be shown on the screen: every control
+// character other than tab becomes '?', so a file cannot steer the terminal.
+std::string printable_text(const std::string& text);
 
 }  // namespace vuno

@@ -15,8 +15,11 @@ struct Vuno {
 
   Records r;
   Platform& pf;
-  // The dive protocol, connected while it is open.
+  // The dive protocol, connected from the start of the run to its end;
+  // empty when it could not be opened at the start.
   std::unique_ptr<AppendFile> protocol;
+  // Rows of the protocol were lost (said once on standard error).
+  bool protocol_rows_lost = false;
   // The step counts of the numerical prognosis, per compartment: kept from
   // the start of the program to its end, across its stops and runs.
   OneBased<std::int64_t> numeric_step_counts;

@@ -143,23 +143,29 @@ struct FileRecord {
 };
 
 // Reads the title line and the 16 records of a coefficient file, all of it
-// before anything is taken over. A file that cannot be opened is named on
-// standard error; a file that is too short, holds a field that does not
-// convert, or a half-time or b-value that is not positive (the rate constant
-// and the tolerated tension divide by them), or a half-time so small that its
-// rate constant overflows, is named on the screen with its line and fault. Either way nothing is returned.
+// before anything is taken over; what follows the 16 records is never read.
+// A file that cannot be opened (or is no regular file) is named on standard
+// error; a file that is too short, has a line longer than any line of the
+// format, holds a field that does not convert, or a half-time or b-value
+// that is not positive (the rate constant and the tolerated tension divide
+// by them), or a half-time so small that its rate constant overflows, is
+// named on the screen with its line and fault. Either way nothing is
+// returned.
 struct FileRead {
   bool opened = false;
   std::optional<OneBased<FileRecord>> records;  // empty when the file cannot be taken over
 };
 
+constexpr int COEFFICIENT_FILE_LINES = 1 + NCOMP;
+
 FileRead read_coefficient_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
-  const auto lines = read_text_lines(path);
-  if (!lines) {
+  const TextLines file = read_text_lines(path, COEFFICIENT_FILE_LINES);
+  if (file.status != OpenStatus::OPENED) {
     v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden; die Koeffizienten bleiben unveraendert\n";
     return {};
   }
+  const std::vector<std::string>& lines = file.lines;
   const auto fault = [&](int line, const std::string& what) {
     v.con().line(Layout()
                      .t(" Datei ")
@@ -171,12 +177,15 @@ FileRead read_coefficient_file(Vuno& v, const std::string& name) {
                      .t(" - Koeffizienten nicht geaendert!"));
     return FileRead{true, std::nullopt};
   };
-  if (lines->empty()) return fault(1, "fehlt, die Datei ist leer");
+  const std::string too_long = "laenger als " + std::to_string(MAX_LINE_LENGTH) + " Zeichen";
+  if (file.too_long == 1) return fault(1, too_long);
+  if (lines.empty()) return fault(1, "fehlt, die Datei ist leer");
   OneBased<FileRecord> records;
   for (int i = 1; i <= NCOMP; ++i) {
     const int line = i + 1;  // the title is line 1
-    if (lines->size() < static_cast<size_t>(line)) return fault(line, "fehlt, die Datei ist zu kurz");
-    FieldReader r((*lines)[static_cast<size_t>(line - 1)]);
+    if (line == file.too_long) return fault(line, too_long);
+    if (lines.size() < static_cast<size_t>(line)) return fault(line, "fehlt, die Datei ist zu kurz");
+    FieldReader r(lines[static_cast<size_t>(line - 1)]);
     FileRecord& rec = records[i];
     (void)r.a(4);
     if (!r.f(7, 2, rec.TAU)) return fault(line, "Halbwertszeit (Spalten 5-11) nicht lesbar");

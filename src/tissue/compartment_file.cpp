@@ -1,6 +1,5 @@
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -190,9 +189,10 @@ void to_records(const StateFile& s, Records& r) {
   r.oxy.PRT = s.PRT;
   r.gas.FN2 = narrow((1.0Q - wide(s.FHE)) - wide(s.FO2));
   r.oxy.ESOT = s.ESOT;
-  r.coef.N2_MATRIX = s.N2_MATRIX;
-  r.coef.HE_MATRIX = s.HE_MATRIX;
-  r.deco.BUEHLMANN_ZUSCHLAG = s.BUEHLMANN_ZUSCHLAG[0];
+  // The texts are shown on the screen: no control character from a file.
+  r.coef.N2_MATRIX = printable_text(s.N2_MATRIX);
+  r.coef.HE_MATRIX = printable_text(s.HE_MATRIX);
+  r.deco.BUEHLMANN_ZUSCHLAG = printable_text(s.BUEHLMANN_ZUSCHLAG)[0];
   r.deco.GFHI = s.GFHI;
   r.deco.GFLO = s.GFLO;
   r.deco.LAST_STOP = s.LAST_STOP;
@@ -209,13 +209,15 @@ void to_records(const StateFile& s, Records& r) {
   if (s.GFHI != 1.0 || s.GFLO != 1.0) r.deco.GF_FLAG = 'S';
 }
 
-// The dive protocol is held open by this run or by another one: a state
-// file of its name is refused as a file that cannot be opened, so W can
-// never overwrite a protocol and R never reads one.
-bool held_by_protocol(Vuno& v, const std::filesystem::path& path) {
-  if (path.filename() == "PROTOCOL.TXT") return true;
-  std::error_code ec;
-  return std::filesystem::equivalent(path, v.pf.root.prot("PROTOCOL.TXT"), ec);
+// The dive protocol is never a state file: not by its name, and not through
+// another name of the same file, which this run's protocol descriptor tells
+// (another run's protocol is refused by its lock, in the files layer). So W
+// can never overwrite a protocol and R never reads one.
+bool is_protocol_name(const std::string& name) { return name == "PROTOCOL.TXT"; }
+
+std::optional<FileId> protocol_file(const Vuno& v) {
+  if (!v.protocol) return std::nullopt;
+  return v.protocol->id();
 }
 
 // W: the 23 lines, replacing whatever the file held. False when the file
@@ -240,7 +242,7 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
   lines.push_back(COMPARTMENTS_HEADING);
   for (int k = 1; k <= NCOMP; ++k) lines.push_back(write_line(compartment_line(), s, k, overflow));
   const auto path = v.pf.root.prot(name);
-  if (held_by_protocol(v, path) || !write_text_lines(path, lines)) {
+  if (is_protocol_name(name) || !write_text_lines(path, lines, protocol_file(v))) {
     v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden\n";
     return false;
   }
@@ -255,47 +257,56 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
 
 enum class ReadResult { TAKEN_OVER, ASK_AGAIN };
 
-// R: the whole file into a temporary first; only a file that reads whole is
-// taken over.
+// R: the 23 lines into a temporary first; only a file that reads whole is
+// taken over. Whatever follows the 23 lines is never read.
 ReadResult read_state_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
-  if (held_by_protocol(v, path)) {
+  const auto cannot_open = [&] {
     v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
     return ReadResult::ASK_AGAIN;
-  }
-  {
-    // A name that has no file yet gets an empty one (the file is opened as
-    // for writing, without replacing anything); the name is then asked again.
-    std::ofstream touch(path, std::ios::app);
-  }
-  const auto lines = read_text_lines(path);
-  if (!lines) {
-    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
+  };
+  if (is_protocol_name(name)) return cannot_open();
+  const TextLines file = read_text_lines(path, FILE_LINES, protocol_file(v));
+  if (file.status == OpenStatus::MISSING) {
+    // A name that has no file yet gets an empty one (only where no entry of
+    // that name exists, not even a link); the name is then asked again.
+    if (!create_empty_file(path)) return cannot_open();
     return ReadResult::ASK_AGAIN;
   }
-  if (lines->empty()) return ReadResult::ASK_AGAIN;
+  if (file.status != OpenStatus::OPENED) return cannot_open();
+  const std::vector<std::string>& lines = file.lines;
+  if (lines.empty() && file.too_long == 0) return ReadResult::ASK_AGAIN;
 
   const auto fault = [&](const std::string& what) {
     v.con().line(Layout().t(" Datei ").t(name).t(what).t(" - nichts uebernommen!"));
     return ReadResult::ASK_AGAIN;
   };
-  if (lines->size() < static_cast<size_t>(FILE_LINES)) {
-    return fault(": nach Zeile " + std::to_string(lines->size()) + " zu Ende, " + std::to_string(FILE_LINES) +
+  if (file.too_long == 0 && lines.size() < static_cast<size_t>(FILE_LINES)) {
+    return fault(": nach Zeile " + std::to_string(lines.size()) + " zu Ende, " + std::to_string(FILE_LINES) +
                  " Zeilen noetig");
   }
+  // A line longer than any line of the layout makes the file malformed where
+  // it stands; the lines before it are read as usual.
+  const auto too_long = [&](int line) {
+    return fault(", Zeile " + std::to_string(line) + ": laenger als " + std::to_string(MAX_LINE_LENGTH) + " Zeichen");
+  };
   const auto bad = [&](int line, const BadField& b) {
     return fault(", Zeile " + std::to_string(line) + ", Spalten " + std::to_string(b.first) + "-" +
                  std::to_string(b.last) + ": kein lesbarer Wert");
   };
+  if (file.too_long == 1) return too_long(1);
   StateFile s;
   int line = 2;
   for (const Line& l : header_lines()) {
-    if (const auto b = read_line(l, (*lines)[static_cast<size_t>(line - 1)], s, 0)) return bad(line, *b);
+    if (line == file.too_long) return too_long(line);
+    if (const auto b = read_line(l, lines[static_cast<size_t>(line - 1)], s, 0)) return bad(line, *b);
     ++line;
   }
+  if (line == file.too_long) return too_long(line);  // the heading of the compartments
   line = 8;
   for (int k = 1; k <= NCOMP; ++k, ++line) {
-    if (const auto b = read_line(compartment_line(), (*lines)[static_cast<size_t>(line - 1)], s, k)) {
+    if (line == file.too_long) return too_long(line);
+    if (const auto b = read_line(compartment_line(), lines[static_cast<size_t>(line - 1)], s, k)) {
       return bad(line, *b);
     }
   }

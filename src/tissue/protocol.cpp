@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/fields.hpp"
 #include "platform/finite.hpp"
@@ -59,13 +61,17 @@ const char* const COLUMN_HEADS =
     "    " "TIEFE" "   " "ZEIT" "   " "GES.ZEIT" "  " "N" "    O " " " "  " "HE" "    " "CNS" "   " "OTU" "    " "K CNS"
     "     " "K POT" "     " "ESOT" "     " "GAS";
 
-// Writes one line to the protocol, connecting it again by its path when it
-// is not connected. A line that cannot be written is skipped; the next one
-// connects again.
-void write_protocol_line(Vuno& v, const std::string& line) {
-  if (!v.protocol) v.protocol = AppendFile::open(v.pf.root.prot(PROTOCOL_NAME));
+// Writes lines to the protocol, all in one write, when the run has one. A
+// run that could not open its protocol at the start stays without one: it
+// never connects later, so its rows cannot land under another run's header.
+// Lines that cannot be written (a full disk) are cut off again and lost;
+// that is said once on standard error, and the next line tries again.
+void write_protocol_lines(Vuno& v, const std::vector<std::string>& lines) {
   if (!v.protocol) return;
-  if (!v.protocol->write_line(line)) v.protocol.reset();
+  if (v.protocol->write_lines(lines) || v.protocol_rows_lost) return;
+  v.protocol_rows_lost = true;
+  v.pf.err << "vuno: " << v.pf.root.prot(PROTOCOL_NAME).string()
+           << " kann nicht geschrieben werden; dem Protokoll fehlen Zeilen\n";
 }
 
 void open_with_header(Vuno& v) {
@@ -78,9 +84,13 @@ void open_with_header(Vuno& v) {
   Console& con = v.con();
   con.prompt(Layout().t(" ").t(" Kommentar / Comment: "));
   const std::string comment = FieldReader(con.read_line()).a(70);
-  write_protocol_line(v, header_date_line(v.pf.clock.now()));
-  write_protocol_line(v, comment);
-  write_protocol_line(v, COLUMN_HEADS);
+  // The three lines of the header go out together or not at all. Rows
+  // without a header of their own would read as part of the dive before
+  // them: a run whose header cannot be written stays without protocol.
+  if (!v.protocol->write_lines({header_date_line(v.pf.clock.now()), comment, COLUMN_HEADS})) {
+    v.protocol.reset();
+    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden; es wird ohne Protokoll gerechnet\n";
+  }
 }
 
 // The oxygen exposure and gas use of the segment just entered; returns the
@@ -178,7 +188,7 @@ void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
     return;
   }
   const double gas = account_segment(v.r, PROTMODE);
-  write_protocol_line(v, segment_row(v.r, PROTMODE, gas));
+  write_protocol_lines(v, {segment_row(v.r, PROTMODE, gas)});
 }
 
 void protocol_close(Vuno& v) { v.protocol.reset(); }

@@ -5,10 +5,14 @@
 // conversion, ln 2 / TAU rounded from binary128).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "tissue/commands.hpp"
 #include "shell/setup.hpp"
+#include "support/child.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/coefficient_select.hpp"
@@ -219,6 +223,13 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
        " Datei F10.TXT, Zeile 9: b nicht positiv - Koeffizienten nicht geaendert!"},
       {"b whose inverse overflows", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  1E-305   0.8  0.8"),
        " Datei F10.TXT, Zeile 9: b zu klein - Koeffizienten nicht geaendert!"},
+      {"title of 257 characters", zhl16c_file("   0.8  0.8", 1, std::string(257, 'T')),
+       " Datei F10.TXT, Zeile 1: laenger als 256 Zeichen - Koeffizienten nicht geaendert!"},
+      {"record of a megabyte", zhl16c_file("   0.8  0.8", 6, "  5:  27.00  0.6200  0.8126   0.8  0.8" + std::string(1 << 20, ' ')),
+       " Datei F10.TXT, Zeile 6: laenger als 256 Zeichen - Koeffizienten nicht geaendert!"},
+      {"last record of 257 characters",
+       zhl16c_file("   0.8  0.8", 17, " 16: 635.00  0.2327  0.9653   0.8  0.8" + std::string(257 - 38, '#')),
+       " Datei F10.TXT, Zeile 17: laenger als 256 Zeichen - Koeffizienten nicht geaendert!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,5 +315,66 @@ TEST(CoeffSelect, AnEmptyFileOrAFolderIsNoCoefficientFile) {
     SELECT_N2_MATRIX(run.v);
     EXPECT_NE(run.err.str().find("F10.TXT kann nicht geoeffnet werden"), std::string::npos);
     EXPECT_EQ(run.r().coef.N2_MATRIX.str(), "File F10  ");  // as for a missing file
+  }
+}
+
+// The other side of the bound: a record of exactly 256 characters, and
+// anything at all behind the 17 lines, which are all that is read.
+TEST(CoeffSelect, OnlyTheSeventeenLinesAreRead) {
+  const std::vector<std::vector<std::string>> files = {
+      zhl16c_file("   0.9  0.9", 17, " 16: 635.00  0.2327  0.9653   0.9  0.9" + std::string(256 - 38, '#')),
+      [] {
+        auto l = zhl16c_file("   0.9  0.9");
+        l.push_back(std::string(1 << 20, 'x'));
+        l.push_back("and more");
+        return l;
+      }(),
+  };
+  for (const auto& lines : files) {
+    Selection run({"10"});
+    run.file("F10.TXT", lines);
+    SELECT_N2_MATRIX(run.v);
+    EXPECT_EQ(run.r().coef.N2_MATRIX.str(), "File F10  ");
+    EXPECT_EQ(run.r().coef.TAU_N2[16], 635.0);
+    EXPECT_EQ(run.r().coef.GFLO_N2[16], 0.9);
+    EXPECT_EQ(run.r().deco.GF_FLAG, 'V');
+  }
+}
+
+// F10.TXT that is a FIFO, a link to a coefficient file outside PROT, or a
+// link to /dev/zero: refused at once as a file that cannot be opened (in a
+// child process, so a FIFO could never make the test hang).
+TEST(CoeffSelect, OnlyARegularFileOfItsOwnNameIsACoefficientFile) {
+  const struct {
+    const char* what;
+    std::function<void(Selection&)> make;
+  } cases[] = {
+      {"a FIFO", [](Selection& run) { ::mkfifo((run.root.path() / "PROT" / "F10.TXT").c_str(), 0644); }},
+      {"a link to a file outside PROT",
+       [](Selection& run) {
+         const auto outside = run.root.path() / "outside.txt";
+         std::ofstream out(outside);
+         for (const auto& l : zhl16c_file("   0.8  0.8")) out << l << '\n';
+         std::filesystem::create_symlink(outside, run.root.path() / "PROT" / "F10.TXT");
+       }},
+      {"a link to /dev/zero",
+       [](Selection& run) { std::filesystem::create_symlink("/dev/zero", run.root.path() / "PROT" / "F10.TXT"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Selection run({"10"});
+    c.make(run);
+    const Snapshot before(run.r());
+    const test::ChildResult child = test::run_in_child([&] {
+      const size_t from = run.con.screen().size();
+      SELECT_N2_MATRIX(run.v);
+      const std::string shown = run.screen_after(from);
+      return shown.substr(shown.find("  Option: ")) + "|" + run.err.str() + "|" + run.r().coef.N2_MATRIX.str() + "|" +
+             std::to_string(run.r().coef.TAU_N2[16]);
+    });
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.text, "  Option: 10  set! \n|vuno: " + (run.root.path() / "PROT" / "F10.TXT").string() +
+                              " kann nicht geoeffnet werden; die Koeffizienten bleiben unveraendert\n|File F10  |" +
+                              std::to_string(before.coef.TAU_N2[16]));
   }
 }

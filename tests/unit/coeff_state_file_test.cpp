@@ -4,12 +4,19 @@
 // writer and reader of the same layout.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tissue/commands.hpp"
 #include "shell/setup.hpp"
+#include "support/child.hpp"
 #include "support/session.hpp"
+#include "tissue/protocol.hpp"
 
 using namespace vuno;
 namespace fs = std::filesystem;
@@ -316,6 +323,14 @@ TEST(StateFile, ReadRefusesAFileThatDoesNotReadWhole) {
       {replaced(DIVE_FILE, "RQ: 0.820", "RQ: -.820"), ", Zeile 2: RQ nicht positiv"},
       {replaced(DIVE_FILE, "AR:  10.00", "AR:   0.00"), ", Zeile 2: AR nicht positiv"},
       {replaced(DIVE_FILE, "AR:  10.00", "AR: -10.00"), ", Zeile 2: AR nicht positiv"},
+      // a line longer than 256 characters, wherever it stands among the 23
+      {replaced(DIVE_FILE, "PROT\\TAUCH1  .TXT***", "PROT\\TAUCH1  .TXT***" + std::string(208, ' ')),
+       ", Zeile 1: laenger als 256 Zeichen"},
+      {replaced(DIVE_FILE, "USN 1965  ", "USN 1965  " + std::string(1 << 20, 'x')), ", Zeile 4: laenger als 256 Zeichen"},
+      {replaced(DIVE_FILE, "Kompartimentwerte:", "Kompartimentwerte:" + std::string(225, '-')),
+       ", Zeile 7: laenger als 256 Zeichen"},
+      {replaced(DIVE_FILE, "Putol:  1.700", "Putol:  1.700" + std::string(181, ' ')), ", Zeile 23: laenger als 256 Zeichen"},
+      {first_lines(DIVE_FILE, 10) + std::string(300, 'x'), ", Zeile 11: laenger als 256 Zeichen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -408,6 +423,178 @@ TEST(StateFile, AProtocolHeldByAnotherRunIsNoStateFileEither) {
   ASSERT_EQ(second.protocol, nullptr);
   COMPARTMENT_FILE(second);
   EXPECT_EQ(test::read_file(other.prot("PROTOCOL.TXT")), protocol);
+}
+
+
+// The other side of the bound: a line of exactly 256 characters, and
+// anything at all behind the 23 lines, which are all that is read.
+TEST(StateFile, ReadTakesOnlyTheTwentyThreeLines) {
+  const std::string heading = "   berechnete Kompartimentwerte:";
+  const std::string cases[] = {
+      replaced(DIVE_FILE, heading, heading + std::string(256 - heading.size(), '-')),
+      std::string(DIVE_FILE) + std::string(1 << 20, 'x') + "\n" + std::string(DIVE_FILE),
+      std::string(DIVE_FILE) + std::string(1000, '\n'),
+  };
+  for (const std::string& text : cases) {
+    FileRun run({"TAUCH1", "R"});
+    run.file("TAUCH1  .TXT", text);
+    COMPARTMENT_FILE(run.v);
+    EXPECT_EQ(run.con.unread(), 0u);
+    EXPECT_EQ(run.v.r.env.LUFTDRUCK, 0.987);
+    EXPECT_EQ(run.v.r.tissue.PUTOL[16], 1.7);
+  }
+}
+
+// "F" opens only a regular file of its own name in PROT: a link there (to a
+// file outside PROT, to nowhere, to /dev/zero), a FIFO or a folder is
+// refused at once like a file that cannot be opened, with its line on
+// standard error, and the name is asked again; nothing outside PROT is
+// written or created, and nothing is taken over. Each case runs in a child
+// process, so a FIFO or /dev/zero could never make the test hang.
+TEST(StateFile, OnlyARegularFileOfItsOwnNameIsOpened) {
+  struct Case {
+    const char* what;
+    const char* answer;
+    std::function<void(const fs::path& name, const fs::path& outside)> make;
+    const char* message;
+  };
+  const auto link_to = [](const fs::path& target) {
+    return [target](const fs::path& name, const fs::path&) { fs::create_symlink(target, name); };
+  };
+  const Case cases[] = {
+      {"W through a link to a file outside PROT", "W",
+       [](const fs::path& name, const fs::path& outside) {
+         std::ofstream(outside) << DIVE_FILE;
+         fs::create_symlink(outside, name);
+       },
+       " kann nicht geschrieben werden"},
+      {"W through a link to nowhere", "W",
+       [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
+       " kann nicht geschrieben werden"},
+      {"R through a link to nowhere", "R",
+       [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
+       " kann nicht geoeffnet werden"},
+      {"R through a link to a state file outside PROT", "R",
+       [](const fs::path& name, const fs::path& outside) {
+         std::ofstream(outside) << DIVE_FILE;
+         fs::create_symlink(outside, name);
+       },
+       " kann nicht geoeffnet werden"},
+      {"R through a link to /dev/zero", "R", link_to("/dev/zero"), " kann nicht geoeffnet werden"},
+      {"R of a FIFO", "R", [](const fs::path& name, const fs::path&) { ::mkfifo(name.c_str(), 0644); },
+       " kann nicht geoeffnet werden"},
+      {"W onto a FIFO", "W", [](const fs::path& name, const fs::path&) { ::mkfifo(name.c_str(), 0644); },
+       " kann nicht geschrieben werden"},
+      {"R of a folder", "R", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
+       " kann nicht geoeffnet werden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRun run({"EVIL", c.answer, "x", "x"});
+    const fs::path name = run.prot("EVIL    .TXT");
+    const fs::path outside = run.root.path() / "outside.txt";
+    c.make(name, outside);
+    const bool had_outside = fs::exists(outside);
+    const auto entry = fs::symlink_status(name).type();
+    const Records before = run.v.r;
+    const size_t from = run.con.screen().size();
+    const test::ChildResult child = test::run_in_child([&] {
+      COMPARTMENT_FILE(run.v);
+      const bool same = run.v.r.env.LUFTDRUCK == before.env.LUFTDRUCK && run.v.r.prof.TIEFE == before.prof.TIEFE &&
+                        run.v.r.tissue.PN2[1] == before.tissue.PN2[1];
+      return run.screen_after(from) + "|" + run.err.str() + "|" + (same ? "unchanged" : "taken over");
+    });
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.text, "  Filename = ?EVIL\n EVIL             4\n  WRITE = W, READ = R ?" + std::string(c.answer) +
+                              "\n  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n|vuno: " +
+                              name.string() + c.message + "\n|unchanged");
+    EXPECT_EQ(fs::symlink_status(name).type(), entry);
+    EXPECT_EQ(fs::exists(outside), had_outside);
+    if (had_outside) {
+      EXPECT_EQ(test::read_file(outside), DIVE_FILE);
+    }
+  }
+}
+
+// Another name (a hard link) of a protocol: of this run's own, refused by
+// its identity; of another run's that holds it, refused by its lock. The
+// other run's protocol stays whole. Once that run has ended, a W of the name
+// writes a new file of that name and still leaves the protocol as it was.
+TEST(StateFile, AnotherNameOfAProtocolIsNoStateFile) {
+  FileRun other({});
+  const fs::path theirs = other.prot("PROTOCOL.TXT");
+  FileRun run({"EVIL", "W", "EVIL", "R", "MINE", "W", "MINE", "R", "x", "x", "EVIL", "W"});
+  const fs::path mine = run.prot("PROTOCOL.TXT");
+  fs::create_hard_link(theirs, run.prot("EVIL    .TXT"));
+  fs::create_hard_link(mine, run.prot("MINE    .TXT"));
+  const std::string their_protocol = test::read_file(theirs);
+  const std::string my_protocol = test::read_file(mine);
+  set_dive(run.v.r);
+  COMPARTMENT_FILE(run.v);
+  EXPECT_EQ(run.err.str(), "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geschrieben werden\n" +
+                               "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geoeffnet werden\n" +
+                               "vuno: " + run.prot("MINE    .TXT").string() + " kann nicht geschrieben werden\n" +
+                               "vuno: " + run.prot("MINE    .TXT").string() + " kann nicht geoeffnet werden\n");
+  EXPECT_EQ(test::read_file(theirs), their_protocol);
+  EXPECT_EQ(test::read_file(mine), my_protocol);
+  EXPECT_EQ(fs::hard_link_count(theirs), 2u);
+  EXPECT_EQ(fs::hard_link_count(mine), 2u);
+  EXPECT_EQ(run.v.r.env.LUFTDRUCK, 0.987);  // nothing read
+
+  protocol_close(other.v);
+  COMPARTMENT_FILE(run.v);
+  EXPECT_EQ(run.con.unread(), 0u);
+  EXPECT_EQ(test::read_file(theirs), their_protocol);
+  EXPECT_EQ(fs::hard_link_count(theirs), 1u);
+  EXPECT_EQ(test::read_file(run.prot("EVIL    .TXT")),
+            replaced(DIVE_FILE, "TAUCH1  .TXT", "EVIL    .TXT"));
+}
+
+// A W that cannot complete (the disk fills, made by a file-size limit in a
+// child process) leaves the file of the earlier W whole and no temporary
+// file behind; the name is asked again.
+TEST(StateFile, AFailedWriteLeavesTheSavedDiveWhole) {
+  FileRun run({"TAUCH1", "W", "x", "x"});
+  run.file("TAUCH1  .TXT", DIVE_FILE);
+  const size_t from = run.con.screen().size();
+  const test::ChildResult child = test::run_in_child([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 1000;  // the file is 1,682 bytes
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    COMPARTMENT_FILE(run.v);
+    return run.screen_after(from) + "|" + run.err.str();
+  });
+  ASSERT_TRUE(child.ended);
+  EXPECT_EQ(child.text, "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?W\n"
+                        "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n|vuno: " +
+                            run.prot("TAUCH1  .TXT").string() + " kann nicht geschrieben werden\n");
+  EXPECT_EQ(test::read_file(run.prot("TAUCH1  .TXT")), DIVE_FILE);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(run.root.path() / "PROT")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"PROTOCOL.TXT", "TAUCH1  .TXT"}));
+}
+
+// The set names (and the correction letter) of a state file are shown by
+// "Z": a control character in them shows as '?', a tab stays.
+TEST(StateFile, TextsOfAFileShowNoControlCharacter) {
+  FileRun run({"TAUCH1", "R", "", ""});
+  std::string text = replaced(DIVE_FILE, "N2 Matrix: VVAL 79   ", "N2 Matrix: \x1b[2J\x1b]0;x\x07");
+  text = replaced(text, "HE Matrix: USN 1965  ", "HE Matrix: USN\t1965\r ");
+  text = replaced(text, "Korrektur: Y", "Korrektur: \x1b");
+  run.file("TAUCH1  .TXT", text);
+  COMPARTMENT_FILE(run.v);
+  EXPECT_EQ(run.v.r.coef.N2_MATRIX.str(), "?[2J?]0;x?");
+  EXPECT_EQ(run.v.r.coef.HE_MATRIX.str(), "USN\t1965? ");
+  EXPECT_EQ(run.v.r.deco.BUEHLMANN_ZUSCHLAG, '?');
+  const size_t from = run.con.screen().size();
+  SHOW_PARAMETERS(run.v);
+  const std::string shown = run.screen_after(from);
+  EXPECT_NE(shown.find(" N2 Koeff.-Matrix: ?[2J?]0;x? He Koeff.-Matrix: USN\t1965? "), std::string::npos);
+  EXPECT_NE(shown.find(" Buehlmann Zuschlag:  ?"), std::string::npos);
+  EXPECT_EQ(shown.find_first_of(std::string("\x1b\x07\r", 3)), std::string::npos);
 }
 
 }  // namespace

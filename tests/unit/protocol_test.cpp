@@ -2,11 +2,16 @@
 // were worked out by a separate calculation of the same steps.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "shell/setup.hpp"
+#include "support/child.hpp"
 #include "support/session.hpp"
 #include "tissue/protocol.hpp"
 
@@ -152,10 +157,13 @@ TEST(Protocol, MissingFolderMeansNoProtocolAndOneDiagnostic) {
   run.segment('D', 30.0, 20.0);  // the bookkeeping runs all the same
   EXPECT_EQ(run.v.r.oxy.CNS, 5.555555555555555);
   EXPECT_NE(run.err.str().find("PROTOCOL.TXT"), std::string::npos);
-  // A folder made later receives the rows from then on (without a header).
+  // A folder made later receives nothing: the run stays without protocol,
+  // so no rows without a header of their own are ever written.
   std::filesystem::create_directories(run.root.path() / "PROT");
   run.segment('E', 30.0, 0.0);
-  EXPECT_EQ(run.protocol().substr(0, 3), " E ");
+  EXPECT_FALSE(std::filesystem::exists(run.root.path() / "PROT" / "PROTOCOL.TXT"));
+  EXPECT_EQ(run.err.str(), "vuno: " + (run.root.path() / "PROT" / "PROTOCOL.TXT").string() +
+                               " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n");
 }
 
 TEST(Protocol, ASecondRunCannotConnectTheHeldProtocol) {
@@ -167,6 +175,135 @@ TEST(Protocol, ASecondRunCannotConnectTheHeldProtocol) {
   RESET_STATE(second);
   EXPECT_EQ(con.screen().find("Kommentar"), std::string::npos);
   EXPECT_EQ(first.protocol().find("zweiter"), std::string::npos);
+}
+
+// The second run could not open the protocol at its start: it stays without
+// one to its end, also once the first run has ended and released the file,
+// so none of its rows lands under the first run's header.
+TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
+  ProtocolRun first;
+  first.segment('D', 30.0, 20.0);
+  ScriptedConsole con({"zweiter", "Q"});
+  std::ostringstream err;
+  Platform pf{con, first.clock, first.os, VunoRoot(first.root.path()), test::test_build(), err};
+  Vuno second(pf);
+  SET_UP_ONCE(second);
+  RESET_STATE(second);
+  ASSERT_EQ(second.protocol, nullptr);
+  // The first run ends: its last row, then the file is released.
+  first.segment('X', 0.0, 0.0);
+  protocol_close(first.v);
+  const std::string whole = first.protocol();
+  ASSERT_NE(AppendFile::open(first.root.path() / "PROT" / "PROTOCOL.TXT"), nullptr);  // free again
+
+  Records& r = second.r;
+  r.prof.TIEFE = 40.0;
+  r.prof.ZEIT = 15.0;
+  r.prof.GESZ = 15.0;
+  r.prof.MAXT = 40.0;
+  r.flags.PROTMODE = 'D';
+  PROTOCOL_SEGMENT(second, r.flags.PROTMODE);
+  r.flags.PROTMODE = 'X';
+  PROTOCOL_SEGMENT(second, r.flags.PROTMODE);
+  protocol_close(second);
+  EXPECT_EQ(first.protocol(), whole);
+  EXPECT_GT(r.oxy.CNS, 0.0);  // the bookkeeping ran all the same
+  EXPECT_EQ(err.str(), "vuno: " + (first.root.path() / "PROT" / "PROTOCOL.TXT").string() +
+                           " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n");
+}
+
+// A protocol name that is a link, to a file outside PROT or to nowhere, is
+// refused at the start like a protocol that cannot be opened: nothing is
+// asked, and nothing is written through the link.
+TEST(Protocol, AProtocolNameThatIsALinkIsRefused) {
+  for (bool target_exists : {true, false}) {
+    SCOPED_TRACE(target_exists);
+    test::Program run({"Kommentar", "Q"});
+    const auto outside = run.root.path() / "fremd.txt";
+    if (target_exists) {
+      std::ofstream(outside) << "fremd\n";
+    }
+    std::filesystem::create_symlink(outside, run.root.path() / "PROT" / "PROTOCOL.TXT");
+    run.start();
+    EXPECT_EQ(run.v.protocol, nullptr);
+    EXPECT_EQ(run.con.screen().find("Kommentar"), std::string::npos);
+    EXPECT_NE(run.err.str().find("PROTOCOL.TXT kann nicht geoeffnet werden"), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(outside), target_exists);
+    if (target_exists) {
+      EXPECT_EQ(test::read_file(outside), "fremd\n");
+    }
+  }
+}
+
+// A full disk, made by a file-size limit in a child process: the rows that
+// do not fit are lost whole (none torn), that is said once on standard
+// error, the exposure bookkeeping goes on, and once there is room again the
+// next row is written on a line of its own.
+TEST(Protocol, AFullDiskLosesWholeRowsAndSaysSoOnce) {
+  for (rlim_t room : {0, 40}) {
+    SCOPED_TRACE(room);
+    ProtocolRun run;
+    const auto path = run.root.path() / "PROT" / "PROTOCOL.TXT";
+    const std::string before = run.protocol();
+    const test::ChildResult child = test::run_in_child([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim {};
+      ::getrlimit(RLIMIT_FSIZE, &lim);
+      const rlim_t unlimited = lim.rlim_cur;
+      lim.rlim_cur = before.size() + room;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      run.segment('D', 30.0, 20.0);
+      run.segment('D', 30.0, 20.0);
+      lim.rlim_cur = unlimited;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      run.segment('E', 30.0, 0.0);
+      return run.err.str();
+    });
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.text, "vuno: " + path.string() + " kann nicht geschrieben werden; dem Protokoll fehlen Zeilen\n");
+    // CNS after two rows of 20 min at the 360-min limit: 11.1 %.
+    EXPECT_EQ(run.protocol(),
+              before + " E   30.0      0.0     40.0  0.79 0.21 0.00   11.    27.     404.      0.    25.19       0.0\n");
+  }
+}
+
+
+// A header that does not fit (the disk is full at the start, made by a
+// file-size limit in a child process): the run stays without protocol, so
+// none of its rows can land under the header of the run before, also once
+// there is room again.
+TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
+  test::TempRoot root;
+  const auto path = root.path() / "PROT" / "PROTOCOL.TXT";
+  const std::string earlier = " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
+  std::ofstream(path) << earlier;
+  const test::ChildResult child = test::run_in_child([&] {
+    ScriptedConsole con({"Voll", "Q"});
+    FixedClock clock(test::test_time());
+    CapturingCommand os;
+    std::ostringstream err;
+    Platform pf{con, clock, os, VunoRoot(root.path()), test::test_build(), err};
+    Vuno v(pf);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    const rlim_t unlimited = lim.rlim_cur;
+    lim.rlim_cur = earlier.size() + 100;  // room for a part of the header only
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    SET_UP_ONCE(v);
+    RESET_STATE(v);
+    lim.rlim_cur = unlimited;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    v.r.prof.TIEFE = 30.0;
+    v.r.prof.ZEIT = 20.0;
+    v.r.flags.PROTMODE = 'D';
+    PROTOCOL_SEGMENT(v, v.r.flags.PROTMODE);
+    return con.screen().substr(0, 28) + "|" + err.str() + "|" + (v.protocol ? "connected" : "none");
+  });
+  ASSERT_TRUE(child.ended);
+  EXPECT_EQ(child.text, "  Kommentar / Comment: Voll\n|vuno: " + path.string() +
+                            " kann nicht geschrieben werden; es wird ohne Protokoll gerechnet\n|none");
+  EXPECT_EQ(test::read_file(path), earlier);
 }
 
 }  // namespace
