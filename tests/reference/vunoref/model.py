@@ -37,6 +37,12 @@ def q(x):
     return x if isinstance(x, Q) else Q(x)
 
 
+
+# A file line longer than this (without its line end) makes a coefficient or
+# state file malformed; the program reads no further than the lines its
+# format has.
+MAX_LINE_LENGTH = 256
+
 class Root:
     """The VUNO root: whether PROT exists, its files (name -> text)."""
 
@@ -1378,6 +1384,8 @@ class Vuno:
         lines = [l[:-1] if l.endswith("\r") else l for l in lines]
         recs = []
         try:
+            if any(len(l) > MAX_LINE_LENGTH for l in lines[:17]):
+                raise ReadError("line too long")
             if len(lines) < 17:
                 raise ReadError("short file")
             for n in range(1, 17):
@@ -1489,6 +1497,8 @@ class Vuno:
         nothing) for a file that does not read as its layout or whose AR is
         not positive: the program refuses such a file."""
         lines = [l[:-1] if l.endswith("\r") else l for l in text.split("\n")]
+        if any(len(l) > MAX_LINE_LENGTH for l in lines[:23]):
+            return False
         if len(lines) < 23:
             return False
         try:
