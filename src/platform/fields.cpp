@@ -162,6 +162,14 @@ void append_a(std::string& out, std::string_view text, int w) {
   }
 }
 
+int integer_width(std::int64_t v) {
+  int w = v < 0 ? 2 : 1;
+  for (unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+       mag >= 10; mag /= 10)
+    ++w;
+  return w;
+}
+
 std::string format_f(double value, int w, int d) {
   std::string s;
   append_f(s, value, w, d);

@@ -26,6 +26,8 @@ std::string format_f(quad value, int w, int d);
 std::string format_i(std::int64_t value, int w, int m = 1);
 // Aw: the first w characters of a longer text, a shorter one right-aligned.
 std::string format_a(std::string_view text, int w);
+// The characters the integer v needs, its sign included.
+int integer_width(std::int64_t v);
 // The same fields appended to a line being built.
 void append_f(std::string& out, double value, int w, int d);
 void append_f(std::string& out, quad value, int w, int d);
@@ -49,6 +51,8 @@ class Layout {
   Layout& f(double v, int w, int d) { append_f(text_, v, w, d); return *this; }
   Layout& f(quad v, int w, int d) { append_f(text_, v, w, d); return *this; }
   Layout& i(std::int64_t v, int w, int m = 1) { append_i(text_, v, w, m); return *this; }
+  // An integer in as many characters as it needs (the I0 field).
+  Layout& n(std::int64_t v) { append_i(text_, v, integer_width(v)); return *this; }
   Layout& nl() { text_.push_back('\n'); return *this; }                     // "/"
 
   const std::string& text() const { return text_; }

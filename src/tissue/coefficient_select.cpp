@@ -171,13 +171,13 @@ FileRead read_coefficient_file(Vuno& v, const std::string& name) {
                      .t(" Datei ")
                      .t(name)
                      .t(", Zeile ")
-                     .t(std::to_string(line))
+                     .n(line)
                      .t(": ")
                      .t(what)
                      .t(" - Koeffizienten nicht geaendert!"));
     return FileRead{true, std::nullopt};
   };
-  const std::string too_long = "laenger als " + std::to_string(MAX_LINE_LENGTH) + " Zeichen";
+  const std::string too_long = Layout().t("laenger als ").n(MAX_LINE_LENGTH).t(" Zeichen").text();
   if (file.too_long == 1) return fault(1, too_long);
   if (lines.empty()) return fault(1, "fehlt, die Datei ist leer");
   OneBased<FileRecord> records;

@@ -277,22 +277,25 @@ ReadResult read_state_file(Vuno& v, const std::string& name) {
   const std::vector<std::string>& lines = file.lines;
   if (lines.empty() && file.too_long == 0) return ReadResult::ASK_AGAIN;
 
-  const auto fault = [&](const std::string& what) {
-    v.con().line(Layout().t(" Datei ").t(name).t(what).t(" - nichts uebernommen!"));
+  const auto fault = [&](const Layout& what) {
+    v.con().line(Layout().t(" Datei ").t(name).t(what.text()).t(" - nichts uebernommen!"));
     return ReadResult::ASK_AGAIN;
   };
   if (file.too_long == 0 && lines.size() < static_cast<size_t>(FILE_LINES)) {
-    return fault(": nach Zeile " + std::to_string(lines.size()) + " zu Ende, " + std::to_string(FILE_LINES) +
-                 " Zeilen noetig");
+    return fault(Layout()
+                     .t(": nach Zeile ")
+                     .n(static_cast<std::int64_t>(lines.size()))
+                     .t(" zu Ende, ")
+                     .n(FILE_LINES)
+                     .t(" Zeilen noetig"));
   }
   // A line longer than any line of the layout makes the file malformed where
   // it stands; the lines before it are read as usual.
   const auto too_long = [&](int line) {
-    return fault(", Zeile " + std::to_string(line) + ": laenger als " + std::to_string(MAX_LINE_LENGTH) + " Zeichen");
+    return fault(Layout().t(", Zeile ").n(line).t(": laenger als ").n(MAX_LINE_LENGTH).t(" Zeichen"));
   };
   const auto bad = [&](int line, const BadField& b) {
-    return fault(", Zeile " + std::to_string(line) + ", Spalten " + std::to_string(b.first) + "-" +
-                 std::to_string(b.last) + ": kein lesbarer Wert");
+    return fault(Layout().t(", Zeile ").n(line).t(", Spalten ").n(b.first).t("-").n(b.last).t(": kein lesbarer Wert"));
   };
   if (file.too_long == 1) return too_long(1);
   StateFile s;
