@@ -147,4 +147,15 @@ double LastStopRule::tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, 
   return to_surface(S) ? env.LUFTDRUCK : AMBIENT_PRESSURE(env, static_cast<double>(next));
 }
 
+// ---- Gas tables by stop depth and the time-to-surface line ----
+
+StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
+
+Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {
+  Layout l;
+  l.t(" ").t(text).f(TTS, w, d);
+  if (hours_label != nullptr) put_hours_minutes(l.t(" min").t("  "), TTS, hours_label);
+  return l;
+}
+
 }  // namespace vuno

@@ -182,4 +182,19 @@ class LastStopRule {
   bool set_;
 };
 
+// ---- Gas tables by stop depth and the time-to-surface line ----
+
+// The breathing gas of a stop: its N2 and He fractions. A stage is given by
+// its binary64 fractions, widened into the inspired pressures like those of
+// the mix; fractions of 0 (pure oxygen) give inspired pressures of exactly 0.
+struct StopGas {
+  double f_N2;
+  double f_HE;
+};
+StopGas bottom_gas(const GAS_MIX& gas);
+
+// " " text Fw.d of the time to surface; with a label of the hours and
+// minutes, " min" "  " I4 ":" F4.1 and the label follow.
+Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label);
+
 }  // namespace vuno

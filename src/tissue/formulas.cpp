@@ -154,9 +154,9 @@ HoursMinutes HOURS_MINUTES(double t) {
   return {q_trunc_for_field(q / 60.0Q), q_fmod(q, 60.0Q)};
 }
 
-Layout& put_hours_minutes(Layout& l, double t) {
+Layout& put_hours_minutes(Layout& l, double t, std::string_view label) {
   const HoursMinutes hm = HOURS_MINUTES(t);
-  return l.i(hm.hours, 4).t(":").f(hm.minutes, 4, 1).t("(Std:Min)");
+  return l.i(hm.hours, 4).t(":").f(hm.minutes, 4, 1).t(label);
 }
 
 quad ATA_10M(double d) { return wide(d) / 10.0Q + 1.0Q; }

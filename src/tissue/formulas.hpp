@@ -150,8 +150,9 @@ struct HoursMinutes {
   quad minutes;
 };
 HoursMinutes HOURS_MINUTES(double t);
-// Appends I4 ":" F4.1 "(Std:Min)" of HOURS_MINUTES(t).
-Layout& put_hours_minutes(Layout& l, double t);
+// Appends I4 ":" F4.1 of HOURS_MINUTES(t) and its label, "(Std:Min)" unless
+// another one is given.
+Layout& put_hours_minutes(Layout& l, double t, std::string_view label = "(Std:Min)");
 
 // Absolute pressure of depth d at 10 m per bar: d / 10 + 1, binary128.
 quad ATA_10M(double d);
