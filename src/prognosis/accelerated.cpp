@@ -25,8 +25,6 @@ const char* accelerated_label(std::int64_t S) {
   return "Prognose Dekozeit (100 O2):";
 }
 
-double whole_minutes_of(double TMAX) { return whole_minutes(wide(TMAX)); }
-
 }  // namespace
 
 void DECO_PROGNOSIS_AD(Vuno& v) {

@@ -6,6 +6,10 @@ namespace vuno {
 
 double plain_total(double PN2, double PHE) { return PN2 + PHE; }
 
+double whole_minutes_of(double TMAX) { return whole_minutes(wide(TMAX)); }
+
+StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
+
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
   Records& r = v.r;
   Console& con = v.con();

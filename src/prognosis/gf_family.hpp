@@ -42,6 +42,10 @@ struct GfSchedule {
 
 // PN2 + PHE.
 double plain_total(double PN2, double PHE);
+// trunc(TMAX) + 1, in binary128.
+double whole_minutes_of(double TMAX);
+// The gas of every stop: the bottom gas.
+StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t S);
 
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s);
 

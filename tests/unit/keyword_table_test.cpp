@@ -79,7 +79,7 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"AR", "ar"}, " INFO USN SAT  Ascent Rate / ascent speed: "},
     {{"AD", "ad"}, RETURNS},
     {{"TBM", "tbm"}, RETURNS},
-    {{"TBAB", "tbab"}, RETURNS},
+    {{"TBAB", "tbab"}, "  !!! Tunnel ABORT Prozedur !!!"},
     {{"GF", "gf"}, " Gradientenfaktor GF Hi"},
     {{"MX", "mx"}, "   Aktuelle Koeffizientenmatrix, gewichtet fuer MISCHGAS!"},
     {{"TA", "ta"}, " Temperatur Adaption nur bei:  Inertgas-Abgabe (= auftauchen) !!!"},
@@ -101,7 +101,7 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"bsc", "BSC"}, "  Shunt Korrektur in PROZENT (>3.00, <7.00)?"},
     {{"umr", "UMR"}, " UNIT  Umrechnungen von => nach:"},
     {{"pdbr", "PDBR"}, RETURNS},
-    {{"coab", "COAB"}, RETURNS},
+    {{"coab", "COAB"}, "  accelerated deco prognosis: "},
     {{"ON", "on"}, RETURNS},
     {{"OFF", "off"}, RETURNS},
     {{"!"}, "zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT"},
@@ -171,7 +171,7 @@ TEST(CommandWords, OnlyTheFirstFourCharactersFormTheWord) {
   // "HELPME" is the word "HELP"; "D " is "D" padded with blanks.
   EXPECT_EQ(first_line(answer_to(run({"HELPME"}).screen, "HELPME")), "   VUNO Version 3_10:      02/2026");
   EXPECT_EQ(first_line(answer_to(run({"PMRCX", NEXT}).screen, "PMRCX")), PROMPT + NEXT);
-  EXPECT_EQ(first_line(answer_to(run({"coabxyz", NEXT}).screen, "coabxyz")), PROMPT + NEXT);
+  EXPECT_EQ(first_line(answer_to(run({"coabxyz", NEXT}).screen, "coabxyz")), "  accelerated deco prognosis: ");
   EXPECT_EQ(first_line(answer_to(run({"NCNC"}).screen, "NCNC")), " QUARK!");
   EXPECT_EQ(first_line(answer_to(run({"D "}).screen, "D ")), " Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ");
   EXPECT_EQ(first_line(answer_to(run({"BP   ", NEXT}).screen, "BP   ")), PROMPT + NEXT);
@@ -180,12 +180,6 @@ TEST(CommandWords, OnlyTheFirstFourCharactersFormTheWord) {
 
 // The preconditions at their boundaries. The state is set by typed
 // commands: "D" for TIEFE, MAXT and GESZ, "M" for FHE.
-struct PreconditionCase {
-  std::string word;
-  std::vector<std::string> setup;
-  bool runs;
-};
-
 std::vector<std::string> dive(const std::string& depth, const std::string& minutes) { return {"D", depth, minutes}; }
 
 std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -215,43 +209,53 @@ TEST(Preconditions, ThePrognosisAfterAFollowsOnlyDeeperThan4m) {
   EXPECT_NE(answer_to(stays.screen, "A").find("  Deko Prognose: "), std::string::npos);
 }
 
-// The other preconditions belong to commands whose routines are not built
-// yet: whether the precondition holds or not, the prompt returns at once.
-// The cases keep the boundaries (and whether the routine must run there) so
-// that the first line of each routine's answer can be checked here as soon
-// as it exists; until then they check that each keyword is accepted at every
-// boundary state and shows nothing.
-TEST(Preconditions, BoundaryStatesOfTheCommandsNotBuiltYet) {
-  const std::vector<PreconditionCase> cases = {
+// The other preconditions at their boundaries: where the precondition holds
+// the command shows its first line; where it fails (or the command is not
+// built yet) the prompt returns at once.
+TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
+  const std::string AD = "  Accelerated Deko Prognose:";
+  const std::string TBM = "  Eingabe A. A. Buehlmann Faktor: ";
+  const std::string OC = "  OC Deko Prognose, 100% O2 ab 6m:";
+  const struct {
+    std::string word;
+    std::vector<std::string> setup;
+    std::string first;  // the first line shown, or RETURNS
+  } cases[] = {
       // TIEFE > 4
-      {"S", dive("4.0", "1."), false}, {"S", dive("4.1", "1."), true}, {"S", {}, false},
-      {"PMRC", dive("4.0", "1."), false}, {"PMRC", dive("4.1", "1."), true},
-      {"AD", dive("4.0", "1."), false}, {"AD", dive("4.1", "1."), true}, {"AD", dive("3.1", "1."), false},
+      {"S", dive("4.0", "1."), RETURNS}, {"S", dive("4.1", "1."), RETURNS}, {"S", {}, RETURNS},
+      {"PMRC", dive("4.0", "1."), RETURNS}, {"PMRC", dive("4.1", "1."), RETURNS},
+      {"AD", dive("4.0", "1."), RETURNS}, {"AD", dive("4.1", "1."), AD}, {"AD", dive("3.1", "1."), RETURNS},
       // TIEFE > 3
-      {"TBM", dive("3.0", "1."), false}, {"TBM", dive("3.1", "1."), true},
+      {"TBM", dive("3.0", "1."), RETURNS}, {"TBM", dive("3.1", "1."), TBM},
       // TIEFE > 4, or else TIEFE = 0
-      {"ASY", {}, true}, {"ASY", dive("2.", "1."), false}, {"ASY", dive("4.", "1."), false},
-      {"ASY", dive("4.1", "1."), true}, {"ASY", dive("-1.", "1."), false}, {"OC", {}, true},
-      {"OC", dive("4.", "1."), false}, {"OC", dive("30.", "1."), true},
+      {"ASY", {}, RETURNS}, {"ASY", dive("2.", "1."), RETURNS}, {"ASY", dive("4.", "1."), RETURNS},
+      {"ASY", dive("4.1", "1."), RETURNS}, {"ASY", dive("-1.", "1."), RETURNS}, {"OC", {}, RETURNS},
+      {"OC", dive("4.", "1."), RETURNS}, {"OC", dive("4.1", "1."), OC}, {"OC", dive("30.", "1."), OC},
       // FHE <= 0.005, and then TIEFE = 0; 0.005 in binary64 lies above the decimal
-      {"RL", {}, true}, {"RL", {"M", "0.21", "0.005"}, false}, {"RL", {"M", "0.21", "0.004"}, true},
-      {"RL", {"M", "0.21", ""}, true}, {"RL", dive("3.", "1."), false}, {"RL", {"M", "0.21", "0.35"}, false},
+      {"RL", {}, RETURNS}, {"RL", {"M", "0.21", "0.005"}, RETURNS}, {"RL", {"M", "0.21", "0.004"}, RETURNS},
+      {"RL", {"M", "0.21", ""}, RETURNS}, {"RL", dive("3.", "1."), RETURNS}, {"RL", {"M", "0.21", "0.35"}, RETURNS},
       // MAXT > 6 and GESZ > 5
-      {"PDCS", dive("30.", "5."), false}, {"PDCS", dive("30.", "5.1"), true}, {"PDCS", dive("6.", "20."), false},
-      {"PDCS", dive("6.1", "20."), true}, {"BPA", dive("30.", "5."), false}, {"BPA", dive("30.", "5.1"), true},
-      {"RE", dive("30.", "5.1"), true}, {"RE", dive("6.", "5.1"), false}, {"CP", dive("30.", "5.1"), true},
-      {"CP", dive("30.", "5."), false}, {"CS", dive("30.", "5.1"), true}, {"CS", dive("5.", "5.1"), false},
+      {"PDCS", dive("30.", "5."), RETURNS}, {"PDCS", dive("30.", "5.1"), RETURNS},
+      {"PDCS", dive("6.", "20."), RETURNS}, {"PDCS", dive("6.1", "20."), RETURNS},
+      {"BPA", dive("30.", "5."), RETURNS}, {"BPA", dive("30.", "5.1"), RETURNS},
+      {"RE", dive("30.", "5.1"), RETURNS}, {"RE", dive("6.", "5.1"), RETURNS},
+      {"CP", dive("30.", "5.1"), RETURNS}, {"CP", dive("30.", "5."), RETURNS},
+      {"CS", dive("30.", "5.1"), RETURNS}, {"CS", dive("5.", "5.1"), RETURNS},
       // MAXT > 9.2; 9.2 in binary64 lies below the decimal
-      {"SAT", dive("9.2", "1."), false}, {"SAT", dive("9.3", "1."), true}, {"SAT", {}, false},
+      {"SAT", dive("9.2", "1."), RETURNS}, {"SAT", dive("9.3", "1."), RETURNS}, {"SAT", {}, RETURNS},
   };
-  for (const PreconditionCase& c : cases) {
+  for (const auto& c : cases) {
     std::vector<std::string> typed = c.setup;
     typed.push_back(c.word);
     typed.push_back(NEXT);
     const Typed r = run(typed);
     const std::string after = answer_to(r.screen, c.word);
-    EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER)
-        << c.word << " after " << ::testing::PrintToString(c.setup) << (c.runs ? " (runs)" : " (does not run)");
+    const std::string where = c.word + " after " + ::testing::PrintToString(c.setup);
+    if (c.first == RETURNS) {
+      EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER) << where;
+    } else {
+      EXPECT_EQ(first_line(after), c.first) << where;
+    }
   }
 }
 
