@@ -7,13 +7,7 @@ namespace vuno {
 void DECO_PROGNOSIS_NUMERIC(Vuno&) {}
 void DECO_PROGNOSIS_GF(Vuno&) {}
 void DECO_PROGNOSIS_VGM(Vuno&) {}
-void DECO_PROGNOSIS_CONSERVATISM(Vuno&) {}
-void DECO_PROGNOSIS_PMRC(Vuno&) {}
-void DECO_PROGNOSIS_ASY(Vuno&) {}
-void NDL_TABLE_ASY(Vuno&) {}
 void DECO_PROGNOSIS_OC(Vuno&) {}
-void NDL_TABLE_OC(Vuno&) {}
-void NDL_TABLE_RL(Vuno&) {}
 void DECO_PROGNOSIS_AD(Vuno&) {}
 void DECO_PROGNOSIS_AD_GF(Vuno&) {}
 void DECO_PROGNOSIS_TBM(Vuno&) {}
