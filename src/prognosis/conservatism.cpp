@@ -20,10 +20,11 @@ std::int64_t surcharged_minutes(double m, const Surcharge& s) {
   // whole number, the product lies at least 1/100 from the next whole number
   // and the binary128 factor (within 1e-33 of the decimal) truncates the same
   // way as the exact decimal. On a whole number the binary128 product
-  // decides.
+  // decides, unless the factor is a binary fraction (a percentage that is a
+  // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact.
   if (m >= 0 && m <= 1e9 && m == std::trunc(m)) {
     const auto hundredths = static_cast<std::int64_t>(m) * (100 + s.percent);
-    if (hundredths % 100 != 0) return hundredths / 100 + 1;
+    if (hundredths % 100 != 0 || s.percent % 25 == 0) return hundredths / 100 + 1;
   }
   return q_trunc_for_field(wide(m) * s.factor + 1.0Q);
 }
@@ -85,11 +86,12 @@ void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {
   // The weights of the tensions as they stand, fixed for every scenario.
   weigh_start(r, w);
   keep_mix(r, w);
-  const double ceiling = MAX_CEILING(r.tissue.CEIL);
-  StopPressures pressures;  // every scenario passes the same stops
+  // Every scenario starts at the same first stop below the deepest ceiling
+  // and passes the same stops.
+  if (!find_first_stop(con, w, MAX_CEILING(r.tissue.CEIL), 3)) return;
+  StopPressures pressures;
 
   for (int k = 0; k <= 4; ++k) {
-    if (!find_first_stop(con, w, ceiling, 3)) return;
     take_copies(r, w);
     const quad share = static_cast<quad>(k) / 20.0Q;
     const TensionRaise raise(1.0Q + share);
