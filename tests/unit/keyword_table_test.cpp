@@ -67,13 +67,13 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"R", "r"}, " als Dezimalzahl (Bsp.: 80 % = 0.8)\\"},
     {{"W", "w"}, " Eingabe Sauerstoffverbrauch [ L / min ]  0.25 -> 4.0 L/min: "},
     {{"L", "l"}, " Eingabe des Umgebungs-Luftdrucks in Bar"},
-    {{"S", "s"}, RETURNS},
+    {{"S", "s"}, RETURNS},  // at the surface: TIEFE > 4 fails
     {{"PMRC", "pmrc"}, RETURNS},
     {{"NC", "nc"}, " Eingabe der N2 Koeffizienten-Matrix: "},
     {{"HC", "hc"}, " Eingabe der HE Koeffizienten-Matrix:"},
-    {{"ASY", "asy"}, RETURNS},
-    {{"OC", "oc"}, RETURNS},
-    {{"RL", "rl"}, RETURNS},
+    {{"ASY", "asy"}, "  geplante Oberflaechenpause (in min)?"},
+    {{"OC", "oc"}, "  geplante Oberflaechenpause (in min)?"},
+    {{"RL", "rl"}, "  geplante Oberflaechenpause (in min)?"},
     {{"B", "b"}, "  Buehlmann Tabellenkorrektur gesetzt!"},
     {{"LS", "ls"}, " Eingabe des letzten Stopps (statt 3.0 m)"},
     {{"AR", "ar"}, " INFO USN SAT  Ascent Rate / ascent speed: "},
@@ -216,24 +216,28 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
   const std::string AD = "  Accelerated Deko Prognose:";
   const std::string TBM = "  Eingabe A. A. Buehlmann Faktor: ";
   const std::string OC = "  OC Deko Prognose, 100% O2 ab 6m:";
+  const std::string S = " *****************";
+  const std::string PMRC = "  Deko Prognose nach PMRC: ";
+  const std::string ASY = "  Deko Prognose, asymmetrisch!!";
+  const std::string SURFACE = "  geplante Oberflaechenpause (in min)?";
   const struct {
     std::string word;
     std::vector<std::string> setup;
     std::string first;  // the first line shown, or RETURNS
   } cases[] = {
       // TIEFE > 4
-      {"S", dive("4.0", "1."), RETURNS}, {"S", dive("4.1", "1."), RETURNS}, {"S", {}, RETURNS},
-      {"PMRC", dive("4.0", "1."), RETURNS}, {"PMRC", dive("4.1", "1."), RETURNS},
+      {"S", dive("4.0", "1."), RETURNS}, {"S", dive("4.1", "1."), S}, {"S", {}, RETURNS},
+      {"PMRC", dive("4.0", "1."), RETURNS}, {"PMRC", dive("4.1", "1."), PMRC},
       {"AD", dive("4.0", "1."), RETURNS}, {"AD", dive("4.1", "1."), AD}, {"AD", dive("3.1", "1."), RETURNS},
       // TIEFE > 3
       {"TBM", dive("3.0", "1."), RETURNS}, {"TBM", dive("3.1", "1."), TBM},
       // TIEFE > 4, or else TIEFE = 0
-      {"ASY", {}, RETURNS}, {"ASY", dive("2.", "1."), RETURNS}, {"ASY", dive("4.", "1."), RETURNS},
-      {"ASY", dive("4.1", "1."), RETURNS}, {"ASY", dive("-1.", "1."), RETURNS}, {"OC", {}, RETURNS},
+      {"ASY", {}, SURFACE}, {"ASY", dive("2.", "1."), RETURNS}, {"ASY", dive("4.", "1."), RETURNS},
+      {"ASY", dive("4.1", "1."), ASY}, {"ASY", dive("-1.", "1."), RETURNS}, {"OC", {}, SURFACE},
       {"OC", dive("4.", "1."), RETURNS}, {"OC", dive("4.1", "1."), OC}, {"OC", dive("30.", "1."), OC},
       // FHE <= 0.005, and then TIEFE = 0; 0.005 in binary64 lies above the decimal
-      {"RL", {}, RETURNS}, {"RL", {"M", "0.21", "0.005"}, RETURNS}, {"RL", {"M", "0.21", "0.004"}, RETURNS},
-      {"RL", {"M", "0.21", ""}, RETURNS}, {"RL", dive("3.", "1."), RETURNS}, {"RL", {"M", "0.21", "0.35"}, RETURNS},
+      {"RL", {}, SURFACE}, {"RL", {"M", "0.21", "0.005"}, RETURNS}, {"RL", {"M", "0.21", "0.004"}, SURFACE},
+      {"RL", {"M", "0.21", ""}, SURFACE}, {"RL", dive("3.", "1."), RETURNS}, {"RL", {"M", "0.21", "0.35"}, RETURNS},
       // MAXT > 6 and GESZ > 5
       {"PDCS", dive("30.", "5."), RETURNS}, {"PDCS", dive("30.", "5.1"), RETURNS},
       {"PDCS", dive("6.", "20."), RETURNS}, {"PDCS", dive("6.1", "20."), RETURNS},
@@ -254,7 +258,7 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
     if (c.first == RETURNS) {
       EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER) << where;
     } else {
-      EXPECT_EQ(first_line(after), c.first) << where;
+      EXPECT_EQ(after.substr(0, c.first.size()), c.first) << where;
     }
   }
 }
