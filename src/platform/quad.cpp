@@ -1,6 +1,7 @@
 #include "platform/quad.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 extern "C" {
@@ -63,6 +64,53 @@ std::string q_fixed(quad x, int d) {
   quadmath_snprintf(big.data(), big.size(), "%.*Qf", d, x);
   big.resize(static_cast<size_t>(n));
   return big;
+}
+
+QuadFactor::QuadFactor(quad factor) : R(factor) {
+  // Each part takes the next 53 bits of the 113: the differences are exact.
+  r0 = narrow(R);
+  r1 = narrow(R - wide(r0));
+  r2 = narrow((R - wide(r0)) - wide(r1));
+}
+
+namespace {
+
+// The distance from a positive normal binary64 value to the next one below
+// it: 2^(e - 52) for a value in [2^e, 2^(e + 1)), half that for 2^e itself.
+double spacing_below(double y) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &y, sizeof bits);
+  const std::uint64_t exponent = bits & 0x7FF0000000000000u;
+  const std::uint64_t power = (bits & 0x000FFFFFFFFFFFFFu) == 0 ? exponent - (53ull << 52) : exponent - (52ull << 52);
+  double spacing;
+  std::memcpy(&spacing, &power, sizeof spacing);
+  return spacing;
+}
+
+}  // namespace
+
+double narrow_product(double P, const QuadFactor& raise) {
+  // Far from the ends of the binary64 range, so that every rounding error
+  // below is a normal number and nothing overflows.
+  if (!(P > 0x1p-900 && P < 0x1p900)) return narrow(wide(P) * raise.R);
+  // P * R - p exactly as p + e + q1 + e1 + P * r2, each part known exactly
+  // but the last, which lies below 2^-105 ulp(p).
+  const double p = P * raise.r0;
+  const double e = std::fma(P, raise.r0, -p);
+  const double q1 = P * raise.r1;
+  const double e1 = std::fma(P, raise.r1, -q1);
+  const double q2 = P * raise.r2;
+  // The rest of the product beyond p, within 2^-50 ulp(p).
+  const double tail = (e + q1) + (e1 + q2);
+  const double y = p + tail;
+  // What the product lies from y ((p - y) is exact: y is within two ulps of
+  // p), within 2^-47 of the spacing of binary64 values at y.
+  const double rest = (p - y) + tail;
+  const double spacing = spacing_below(y);  // the smaller spacing next to y
+  // The binary128 product lies within 2^-60 spacings of the exact one: both
+  // round to y when the exact one lies clearly inside half a spacing.
+  if (std::fabs(rest) < spacing * (0.5 - 0x1p-40)) return y;
+  return narrow(wide(P) * raise.R);
 }
 
 }  // namespace vuno

@@ -54,6 +54,22 @@ std::string q_fixed(quad x, int d);
 // (the scaled value lies too close to a half) or x is out of that range.
 std::optional<std::int64_t> q_scaled_round(quad x, int d);
 
+// A binary128 factor R and its exact split into three binary64 parts,
+// R = r0 + r1 + r2, for products that are taken again and again.
+struct QuadFactor {
+  explicit QuadFactor(quad R);
+  quad R;
+  double r0, r1, r2;
+};
+// narrow(wide(P) * R): the product P * R evaluated in binary128 and stored as
+// binary64, at the cost of a few binary64 operations. The product is formed
+// exactly from the parts of R (with fused multiply-adds for the rounding
+// errors) and rounded once; only when it lies too close to a point halfway
+// between two binary64 values, where the binary128 rounding in between could
+// decide, is it formed in binary128. Either way the result is that of the
+// binary128 product.
+double narrow_product(double P, const QuadFactor& factor);
+
 // Comparisons of a stored binary64 value with an exact decimal bound.
 inline bool dec_gt(double x, quad bound) { return wide(x) > bound; }
 inline bool dec_ge(double x, quad bound) { return wide(x) >= bound; }

@@ -126,11 +126,11 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
     }
   }
   for (const quad R : factors) {
-    const TensionRaise raise(R);
+    const QuadFactor raise(R);
     EXPECT_TRUE(wide(raise.r0) + wide(raise.r1) + wide(raise.r2) == R);
     for (const double P : tensions) {
       const double expected = narrow(wide(P) * R);
-      const double got = raised_tension(P, raise);
+      const double got = narrow_product(P, raise);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(got));
       } else {
