@@ -21,8 +21,12 @@ Usage (from the repository root):
       the six commands' parts of tests/sessions/risk_*.out checked against
       this calculation of the typed lines in risk_*.in
   python3 tests/reference/risk_ref.py mutations [N] [SEED]
-      every table entry changed in its last digit must change at least one
-      line of the N random sessions, so the comparison catches any typo
+      changes every table entry in its last digit and lists the changes that
+      no line of the N random sessions shows (a typo there could pass the
+      comparison; "tables" covers them)
+  python3 tests/reference/risk_ref.py tables
+      the program's tables, read from src/risk/, against the transcription
+      here, value for value
 """
 
 import decimal
@@ -711,7 +715,7 @@ def re_text(s, maxima):
     return text + stats(*m2)
 
 
-def re(s, typed):
+def re_command(s, typed):
     if not finished(s):
         return ""
     return re_text(s, re_maxima(s))
@@ -845,7 +849,7 @@ def ds(s, typed):
     return text
 
 
-RISK_COMMANDS = {"PDCS": pdcs, "pdcs": pdcs, "BPA": bpa, "bpa": bpa, "RE": re, "re": re, "PDBR": pdbr,
+RISK_COMMANDS = {"PDCS": pdcs, "pdcs": pdcs, "BPA": bpa, "bpa": bpa, "RE": re_command, "re": re_command, "PDBR": pdbr,
                  "pdbr": pdbr, "RS": rs, "rs": rs, "DS": ds, "ds": ds}
 
 # --------------------------------------------------------------------------
@@ -1253,11 +1257,11 @@ def unit_cases():
     cases["re_no_probabilities"] = re_text(s, (8.0, 1.5, 20.0))
     s = State()
     s.dive(30.0, 25.0)
-    cases["re_single_segment"] = re(s, None)
+    cases["re_single_segment"] = re_command(s, None)
     s = state(30.0, 25.0, ZEIT=25.0)
     s.A_MIX = [0.0] * 16
     s.B_MIX = [0.0] * 16
-    cases["re_never_weighed"] = re(s, None)
+    cases["re_never_weighed"] = re_command(s, None)
     cases["pdbr_defaults_30_25"] = pdbr(state(30.0, 25.0), Typed(["", "", "", ""]))
     cases["pdbr_45_3_40_3000"] = pdbr(state(30.0, 25.0), Typed(["45", "3.0", "40.0", "3000.0"]))
     cases["pdbr_reasked"] = pdbr(state(30.0, 25.0), Typed(["ab", "", "16.1", "16.0", "130.1", "0", "20000.0"]))
@@ -1283,6 +1287,51 @@ def cmd_cases():
     return 0
 
 
+def cmd_tables():
+    """The program's tables, read from its sources, against the transcription
+    above: a typo too small to change a printed digit shows here."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    src = os.path.join(here, "..", "..", "src", "risk")
+    text = {f: open(os.path.join(src, f)).read() for f in ("pdcs_models.cpp", "box_profile.cpp", "bubble_risk.cpp")}
+    number = re.compile(r"-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?")
+
+    def values(f, name):
+        body = text[f][re.search(r"\b" + name + " = ", text[f]).end():]
+        body = body[:body.index(";")]
+        body = re.sub(r'"[^"]*"', "", body)          # labels
+        body = re.sub(r"\bgain\(|\bscaled\(", "", body)
+        return [float(x) for x in number.findall(body.replace("Q", ""))]
+
+    def ref(name, order=None):
+        out = []
+        for row in TABLES[name]:
+            r = [float(x) for x in row]
+            out.append([r[k] for k in order] if order else r)
+        return out
+
+    checks = [
+        ("PME", [x for row in ref("PME") for x in row], values("pdcs_models.cpp", "PME_6")),
+    ]
+    for k, name in enumerate(["MODEL4_MAIN", "MODEL4_LOWER", "MODEL4_UPPER"]):
+        checks.append(("M4 " + name, ref("M4", [0, 3, 1, 4, 2, 5])[k], values("pdcs_models.cpp", name)))
+    for k, name in enumerate(["IVA_MAIN", "IVA_LOWER", "IVA_UPPER", "IVB_MAIN", "IVB_LOWER", "IVB_UPPER"]):
+        checks.append(("IV " + name, ref("IV")[k], values("pdcs_models.cpp", name)))
+    for k, name in enumerate(["VA_MAIN", "VA_LOWER", "VA_UPPER"]):
+        checks.append(("VA " + name, ref("VA")[k], values("pdcs_models.cpp", name)))
+    for k, name in enumerate(["VB_MAIN", "VB_LOWER", "VB_UPPER"]):
+        checks.append(("VB " + name, ref("VB")[k] + [0.0, 0.0], values("pdcs_models.cpp", name)))
+    checks.append(("NMRI", [x for row in ref("NMRI") for x in row], values("box_profile.cpp", "NMRI_SETS")))
+    checks.append(("P-NO-STOP", [x for row in ref("PNS") for x in row], values("box_profile.cpp", "NO_STOP_SETS")))
+    checks.append(("PDBR", [x for row in ref("PDBR") for x in row], values("bubble_risk.cpp", "EB_COEFFICIENTS")))
+    bad = 0
+    for what, want, got in checks:
+        ok = want == got
+        bad += not ok
+        print(f"{'ok ' if ok else 'BAD'} {what}: {len(got)} values" + ("" if ok else f"\n   reference {want}\n   program   {got}"))
+    print("the program's tables are the transcribed ones" if not bad else f"{bad} tables differ")
+    return 1 if bad else 0
+
+
 if __name__ == "__main__":
     mode = sys.argv[1] if len(sys.argv) > 1 else "examples"
     if mode == "examples":
@@ -1290,6 +1339,8 @@ if __name__ == "__main__":
     if mode == "compare":
         sys.exit(cmd_compare(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 300,
                              int(sys.argv[4]) if len(sys.argv) > 4 else 13))
+    if mode == "tables":
+        sys.exit(cmd_tables())
     if mode == "cases":
         sys.exit(cmd_cases())
     if mode == "transcripts":
