@@ -53,7 +53,8 @@ MeanSdev MEAN_SDEV_FILTERED(std::span<const double> values) {
 }
 
 void statistics_line(Console& con, const MeanSdev& m) {
-  con.line(Layout().t(" ").t(" SDEV = ").f(m.SDEV, 8, 5).t("                            ").t("MEAN   = ").f(m.MEAN, 8, 5));
+  con.line(
+      Layout().t(" ").t(" SDEV = ").f(m.SDEV, 8, 5).t("                            ").t("MEAN   = ").f(m.MEAN, 8, 5));
 }
 
 void probability_line(Console& con, std::string_view label, double value, std::string_view equals) {
