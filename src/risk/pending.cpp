@@ -8,10 +8,6 @@ void PDCS_MODELS(Vuno&) {}
 void NMRI_BOX_PROFILE_AIR(Vuno&) {}
 void RISK_ESTIMATORS(Vuno&) {}
 void RGBM_REDUCTION_FACTORS(Vuno&) {}
-void COMEX_BOUNCE(Vuno&) {}
-void COMEX_SAT(Vuno&) {}
-void SAT_TTS_CHAIN(Vuno&) {}
-void K_VALUE_PLAN(Vuno&) {}
 void DCIEM_DECO_STRESS(Vuno&) {}
 void PDBR_BUBBLE_RISK(Vuno&) {}
 
