@@ -47,6 +47,17 @@ void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target, const s
   reask<int>(con, dialog, target, accept, [&](FieldReader& r, int& t) { return r.i(w, t); });
 }
 
+bool ask_yes_no(Console& con, const Dialog& question) {
+  for (const Layout& h : question.heading) con.line(h);
+  for (;;) {
+    write_prompt(con, question);
+    const std::string answer = FieldReader(con.read_line()).a(1);
+    if (answer == "Y" || answer == "y") return true;
+    if (answer == "N" || answer == "n") return false;
+    con.line("     what???");
+  }
+}
+
 void wait_for_enter(Console& con) { (void)con.read_line(); }
 
 void pause(Console& con, OsCommand& os, const std::optional<std::string>& text) {

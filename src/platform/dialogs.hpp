@@ -38,6 +38,12 @@ void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, quad& ta
 void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
                  const std::function<bool(int)>& accept = {});
 
+// A yes/no question, answered with one character: the heading once, then the
+// prompt lines, and the first character of the typed line counts. "Y" or "y"
+// gives true, "N" or "n" false; any other answer, an empty line included,
+// writes "     what???" and the prompt lines come again.
+bool ask_yes_no(Console& con, const Dialog& question);
+
 // Wait for Enter: one line is read and discarded.
 void wait_for_enter(Console& con);
 

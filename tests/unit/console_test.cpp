@@ -91,6 +91,39 @@ TEST(Dialog, IntegerAndBinary128Fields) {
   EXPECT_TRUE(wf == 1.0Q);
 }
 
+TEST(Dialog, YesNoTakesTheFirstCharacterAndAsksAgainOnAnythingElse) {
+  struct Case {
+    std::vector<std::string> typed;
+    bool answer;
+    size_t asked;  // how often the question was written
+  };
+  const Case cases[] = {
+      {{"Y"}, true, 1},         {{"y"}, true, 1},           {{"N"}, false, 1},
+      {{"n"}, false, 1},        {{"yes"}, true, 1},         {{"no thanks"}, false, 1},
+      {{"", "x", "Y"}, true, 3}, {{" Y", "J", "n"}, false, 3}, {{"?", "1", "Nein"}, false, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> typed = c.typed;
+    typed.push_back("left unread");
+    ScriptedConsole con(typed);
+    const Dialog q{{Layout(" heading")}, {Layout(" "), Layout(" Excursions? Y for YES or N for NO: ")}};
+    EXPECT_EQ(ask_yes_no(con, q), c.answer) << c.typed.back();
+    std::string expected = " heading\n";
+    for (size_t k = 0; k < c.asked; ++k) {
+      expected += " \n Excursions? Y for YES or N for NO: " + c.typed[k] + "\n";
+      if (k + 1 < c.asked) expected += "     what???\n";
+    }
+    EXPECT_EQ(con.screen(), expected) << c.typed.back();
+    EXPECT_EQ(con.read_line(), "left unread");
+  }
+}
+
+TEST(Dialog, YesNoEndsWithTheInput) {
+  ScriptedConsole con({"x"});
+  EXPECT_THROW(ask_yes_no(con, Dialog{{}, {Layout(" Y/N? ")}}), InputEnded);
+  EXPECT_EQ(con.screen(), " Y/N? x\n     what???\n Y/N? ");
+}
+
 TEST(Waits, WaitForEnterDiscardsTheLine) {
   ScriptedConsole con({"D", "next"});
   wait_for_enter(con);

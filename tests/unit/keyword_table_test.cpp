@@ -90,17 +90,17 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"O2", "o2"}, " Eingabe der O2 Halbwertszeit in Minuten.0: "},
     {{"di", "DI"}, "  Eingabe der spezifischen Wasserdichte  (Suess- / Salzwasser): "},
     {{"te", "TE"}, "  Eingabe der durchschnittlichen Wassertemperatur"},
-    {{"rs", "RS"}, RETURNS},
+    {{"rs", "RS"}, "  ... der wievielte TG des Tages soll simuliert werden?  "},
     {{"bp", "BP"}, RETURNS},
     {{"hm", "HM"}, RETURNS},
     {{"cp", "CP"}, RETURNS},
     {{"cs", "CS"}, RETURNS},
     {{"SAT", "sat"}, RETURNS},
-    {{"K", "k"}, RETURNS},
-    {{"ds", "DS"}, RETURNS},
+    {{"K", "k"}, "  K-Value Plan: CNS-OT & P-OT"},
+    {{"ds", "DS"}, RETURNS},  // silent below a PrT of 13
     {{"bsc", "BSC"}, "  Shunt Korrektur in PROZENT (>3.00, <7.00)?"},
     {{"umr", "UMR"}, " UNIT  Umrechnungen von => nach:"},
-    {{"pdbr", "PDBR"}, RETURNS},
+    {{"pdbr", "PDBR"}, "         you may overwrite defaults!!!"},
     {{"coab", "COAB"}, "  accelerated deco prognosis: "},
     {{"ON", "on"}, RETURNS},
     {{"OFF", "off"}, RETURNS},
@@ -220,6 +220,12 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
   const std::string PMRC = "  Deko Prognose nach PMRC: ";
   const std::string ASY = "  Deko Prognose, asymmetrisch!!";
   const std::string SURFACE = "  geplante Oberflaechenpause (in min)?";
+  const std::string PDCS = " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: ";
+  const std::string BPA = "  Stat. Tables I M4   NMRI BOX PROFILE AIR:   P(DCS) = ";
+  const std::string RE = "  ********************RISK ESTIMATORS*************************";
+  const std::string CP = "  COMEX Prozedur fuer BOUNCE DIVES  !!!! ";
+  const std::string CS = "  COMEX Prozedur fuer SAT DIVES";
+  const std::string SAT = "  INFO USN SAT Compression Rates: ";
   const struct {
     std::string word;
     std::vector<std::string> setup;
@@ -239,14 +245,14 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
       {"RL", {}, SURFACE}, {"RL", {"M", "0.21", "0.005"}, RETURNS}, {"RL", {"M", "0.21", "0.004"}, SURFACE},
       {"RL", {"M", "0.21", ""}, SURFACE}, {"RL", dive("3.", "1."), RETURNS}, {"RL", {"M", "0.21", "0.35"}, RETURNS},
       // MAXT > 6 and GESZ > 5
-      {"PDCS", dive("30.", "5."), RETURNS}, {"PDCS", dive("30.", "5.1"), RETURNS},
-      {"PDCS", dive("6.", "20."), RETURNS}, {"PDCS", dive("6.1", "20."), RETURNS},
-      {"BPA", dive("30.", "5."), RETURNS}, {"BPA", dive("30.", "5.1"), RETURNS},
-      {"RE", dive("30.", "5.1"), RETURNS}, {"RE", dive("6.", "5.1"), RETURNS},
-      {"CP", dive("30.", "5.1"), RETURNS}, {"CP", dive("30.", "5."), RETURNS},
-      {"CS", dive("30.", "5.1"), RETURNS}, {"CS", dive("5.", "5.1"), RETURNS},
+      {"PDCS", dive("30.", "5."), RETURNS}, {"PDCS", dive("30.", "5.1"), PDCS},
+      {"PDCS", dive("6.", "20."), RETURNS}, {"PDCS", dive("6.1", "20."), PDCS},
+      {"BPA", dive("30.", "5."), RETURNS}, {"BPA", dive("30.", "5.1"), BPA},
+      {"RE", dive("30.", "5.1"), RE}, {"RE", dive("6.", "5.1"), RETURNS},
+      {"CP", dive("30.", "5.1"), CP}, {"CP", dive("30.", "5."), RETURNS},
+      {"CS", dive("30.", "5.1"), CS}, {"CS", dive("5.", "5.1"), RETURNS},
       // MAXT > 9.2; 9.2 in binary64 lies below the decimal
-      {"SAT", dive("9.2", "1."), RETURNS}, {"SAT", dive("9.3", "1."), RETURNS}, {"SAT", {}, RETURNS},
+      {"SAT", dive("9.2", "1."), RETURNS}, {"SAT", dive("9.3", "1."), SAT}, {"SAT", {}, RETURNS},
   };
   for (const auto& c : cases) {
     std::vector<std::string> typed = c.setup;
