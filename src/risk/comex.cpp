@@ -3,6 +3,7 @@
 
 #include "platform/dialogs.hpp"
 #include "platform/finite.hpp"
+#include "prognosis/stop_search.hpp"
 #include "risk/commands.hpp"
 #include "risk/held.hpp"
 
@@ -70,10 +71,16 @@ void COMEX_KONSTANT(Vuno& v, const ComexProcedure& p) {
   con.line(" **********************");
   con.line(" Standard Deko-Stopps: ");
 
-  // One stop every 3 m over the deepest 60 % of the dive, from 3 m down.
+  // One stop every 3 m over the deepest 60 % of the dive, from 3 m down. A
+  // deepest stop beyond the range of every schedule lists no stops and no
+  // time to surface.
   const auto N_STOPS = q_trunc_to_i64(q_trunc(wide(pf.MAXT) * 0.6Q / 3) + 1);
+  if (!N_STOPS || *N_STOPS > DEEPEST_FIRST_STOP / 3) {
+    first_stop_out_of_range(con);
+    return;
+  }
   double STOP_SUM = 0;
-  for (std::int64_t i = 1; N_STOPS && i <= *N_STOPS; ++i) {
+  for (std::int64_t i = 1; i <= *N_STOPS; ++i) {
     const double STOP_M = 3 * static_cast<double>(i);
     const double STOP_MIN = held(wide(KONSTANT) * (1 / (wide(STOP_M) - 1) - 1 / (wide(STOP_M) + 1)));
     con.line(Layout().t("  ").f(STOP_M, 3, 0).t("m Deko-Stopp: ").f(STOP_MIN, 12, 1).t(" min"));

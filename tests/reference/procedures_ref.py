@@ -494,6 +494,10 @@ def cmd_COMEX(s, scr, which):
     scr.line(" **********************")
     scr.line(" Standard Deko-Stopps: ")
     n = (Q(s.MAXT) * Q("0.6") / Q(3)).trunc() + 1
+    if 3 * n > 9999:
+        # a deepest stop beyond the range of every schedule: no stops, no TTS
+        scr.line("  Erster Stopp tiefer als 9999 m - ausserhalb des Rechenbereichs!")
+        return
     total = 0.0
     for i in range(1, n + 1):
         m = 3.0 * i

@@ -123,16 +123,26 @@ TEST(Comex, NumberOfStops) {
   }
 }
 
-// A depth far beyond any dive: the count of stops does not fit, no stop is
-// listed, and every number too large for binary64 shows as asterisks.
+// A depth far beyond any dive: no stop is listed and no time to surface, only
+// the line that the deepest stop is out of range, and every number too
+// large for binary64 shows as asterisks. MAXT 1e14 m would otherwise list
+// 2e13 stops; 16660 m gives the deepest stop 9999 m, 16665 m 10002 m.
 TEST(Comex, ADepthBeyondEveryRangeListsNoStops) {
-  Comex c(COMEX_SAT, 30, 1e300, {"97."});
-  EXPECT_EQ(c.count("m Deko-Stopp: "), 0u);
-  EXPECT_NE(c.screen.find(" KONSTANT: *******\n"), std::string::npos);
-  EXPECT_EQ(c.count("  max. TTS: ************ Prozedur-Ende bei m: "), 5u);
-  EXPECT_NE(c.screen.find("  TTS:            0.0 (h =)          0.0\n"), std::string::npos);
-  EXPECT_EQ(c.screen.find("nan"), std::string::npos);
-  EXPECT_EQ(c.screen.find("inf"), std::string::npos);
+  const std::string OUT_OF_RANGE = "  Erster Stopp tiefer als 9999 m - ausserhalb des Rechenbereichs!\n";
+  for (const double MAXT : {1e300, 1e14, 16665.0}) {
+    Comex c(COMEX_SAT, 30, MAXT, {"97."});
+    EXPECT_EQ(c.count("m Deko-Stopp: "), 0u) << MAXT;
+    EXPECT_EQ(c.screen.substr(c.screen.size() - OUT_OF_RANGE.size()), OUT_OF_RANGE) << MAXT;
+    EXPECT_EQ(c.count("  TTS: "), 0u) << MAXT;
+    EXPECT_EQ(c.screen.find("nan"), std::string::npos);
+    EXPECT_EQ(c.screen.find("inf"), std::string::npos);
+  }
+  Comex huge(COMEX_SAT, 30, 1e300, {"97."});
+  EXPECT_NE(huge.screen.find(" KONSTANT: *******\n"), std::string::npos);
+  EXPECT_EQ(huge.count("  max. TTS: ************ Prozedur-Ende bei m: "), 5u);
+  Comex deepest(COMEX_BOUNCE, 30, 16660.0, {"97."});
+  EXPECT_EQ(deepest.count("m Deko-Stopp: "), 3333u);
+  EXPECT_NE(deepest.screen.find("  ***m Deko-Stopp: "), std::string::npos);  // 9999 m in F3.0
 }
 
 }  // namespace
