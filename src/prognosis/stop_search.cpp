@@ -69,6 +69,10 @@ bool find_first_stop(Console& con, StopWork& w, double ceiling, std::int64_t gri
   return true;
 }
 
+void ascent_out_of_range(Console& con) {
+  con.line(Layout().t(" ").t(" Aufstieg zum ersten Stopp ausserhalb des Rechenbereichs!"));
+}
+
 bool ascend_to_first_stop(Vuno& v, StopWork& w) {
   Records& r = v.r;
   const double t = (r.prof.TIEFE - static_cast<double>(w.FS)) / r.deco.AR;
@@ -83,7 +87,7 @@ bool ascend_to_first_stop(Vuno& v, StopWork& w) {
     finite = finite && std::isfinite(N2[i]) && std::isfinite(HE[i]);
   }
   if (!finite) {
-    first_stop_out_of_range(v.con());
+    ascent_out_of_range(v.con());
     return false;
   }
   w.N2 = N2;

@@ -113,12 +113,14 @@ bool find_first_stop(Console& con, StopWork& w, double ceiling, std::int64_t gri
 // The copies ascend from TIEFE to FS at AR on the bottom gas
 // (SCHREINER_UPDATE; below TIEFE the time is negative and the same
 // expression applies); PT keeps the totals of the start. A copy that leaves
-// binary64 is refused with the out-of-range line, the copies unchanged; the
-// prognosis then ends.
+// binary64 is refused with its own out-of-range line, the copies unchanged;
+// the prognosis then ends.
 bool ascend_to_first_stop(Vuno& v, StopWork& w);
 
-// The line that ends a schedule whose first stop is out of range.
+// The lines that end a schedule whose first stop, or whose ascent to it, is
+// out of range.
 void first_stop_out_of_range(Console& con);
+void ascent_out_of_range(Console& con);
 
 // The pressures of stop depth S at the ambient pressure pamb, breathing the
 // fractions f_N2 and f_HE: pi_N2 and PINSP_HE (also in SCRATCH) and their

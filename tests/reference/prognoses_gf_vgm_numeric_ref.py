@@ -38,7 +38,8 @@ again; the step test is binary128 throughout; a compartment with
 PN2 + PHE = 0 takes K_N2 and the N2 factors; where (gf - gf b) + b is 0 or
 less the plain tolerated pressure and tension stand.  One behaviour comes
 from the program alone: a first stop deeper than 9999 m, or an ascent to the
-first stop that leaves binary64, ends a prognosis with OUT_OF_RANGE_LINE.
+first stop that leaves binary64, ends a prognosis with OUT_OF_RANGE_LINE or
+ASCENT_OUT_OF_RANGE_LINE.
 
 The numerical search is taken literally, one step after the other: fine for
 step widths down to about 0.001, far too slow for 0.000001.
@@ -243,11 +244,12 @@ ALTERNATIVE_READINGS = {
     "no_divisor_fallback": "GF forms kept when (gf - gf b) + b is 0 or less",
 }
 
-# The program's own guard (no description has it): a first stop deeper than
-# 9999 m, or an ascent to the first stop that leaves binary64 (a negative
-# time with a tiny ascent rate), ends a prognosis after its header (and, in
-# the numerical one, after the step width) with this line.
+# The program's own guards: a first stop deeper than 9999 m, or an ascent to
+# the first stop that leaves binary64 (a negative time with a tiny ascent
+# rate), ends a prognosis after its header (and, in the numerical one, after
+# the step width) with one of these lines.
 OUT_OF_RANGE_LINE = "  Erster Stopp tiefer als 9999 m - ausserhalb des Rechenbereichs!"
+ASCENT_OUT_OF_RANGE_LINE = "  Aufstieg zum ersten Stopp ausserhalb des Rechenbereichs!"
 
 PAUSE_LINE = " Pause: weiter mit ENTER, oder ein Betriebssystem-Kommando eingeben"
 
@@ -434,9 +436,13 @@ class Model:
         return 3 * (trunc_q(q(F(maxceil) / 3)) + 1)
 
     def out_of_range(self, fs, n2=None, he=None):
-        if fs is None or (n2 is not None and not all(math.isfinite(x) for x in n2 + he)):
+        if fs is None:
             self.note("guard: first stop out of range")
             self.emit(OUT_OF_RANGE_LINE)
+            return True
+        if n2 is not None and not all(math.isfinite(x) for x in n2 + he):
+            self.note("guard: ascent to the first stop out of range")
+            self.emit(ASCENT_OUT_OF_RANGE_LINE)
             return True
         return False
 

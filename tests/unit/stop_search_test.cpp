@@ -203,7 +203,7 @@ TEST(StopSearch, AnAscentThatLeavesBinary64EndsTheSchedule) {
   s.p.v.r.tissue.CEIL[1] = 60.0;  // first stop 63 m, below the 40 m of TIEFE
   s.p.v.r.prof.FIRST_STOP = 3.0;
   const MIXED_COEFFICIENTS mix = s.p.v.r.mix;
-  EXPECT_EQ(s.run(), std::string("  Deko Prognose: \n") + OUT_OF_RANGE);
+  EXPECT_EQ(s.run(), "  Deko Prognose: \n  Aufstieg zum ersten Stopp ausserhalb des Rechenbereichs!\n");
   EXPECT_EQ(s.p.v.r.prof.FIRST_STOP, 3.0);
   EXPECT_EQ(std::memcmp(&mix, &s.p.v.r.mix, sizeof mix), 0);
 }
