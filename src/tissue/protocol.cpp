@@ -83,7 +83,17 @@ void open_with_header(Vuno& v) {
   }
   Console& con = v.con();
   con.prompt(Layout().t(" ").t(" Kommentar / Comment: "));
-  const std::string comment = FieldReader(con.read_line()).a(70);
+  // When the input ends here, the run ends at once; its header still goes
+  // out first, with the comment typed so far (none), so that the last row of
+  // the exit sequence stands under a header of its own.
+  bool input_ended = false;
+  std::string comment;
+  try {
+    comment = FieldReader(con.read_line()).a(70);
+  } catch (const InputEnded&) {
+    comment = FieldReader("").a(70);
+    input_ended = true;
+  }
   // The three lines of the header go out together or not at all. Rows
   // without a header of their own would read as part of the dive before
   // them: a run whose header cannot be written stays without protocol.
@@ -91,6 +101,7 @@ void open_with_header(Vuno& v) {
     v.protocol.reset();
     v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden; es wird ohne Protokoll gerechnet\n";
   }
+  if (input_ended) throw InputEnded{};
 }
 
 // The oxygen exposure and gas use of the segment just entered; returns the
