@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
 
@@ -77,16 +78,23 @@ void RGBM_REDUCTION_FACTORS(Vuno& v) {
                .t("  20m,  25m,")
                .t("  30m,  35m,  40m,  45m,  50m,  55m,  60m"));
   // The depth weights of the columns, EXP(-(X / LAMBDA)) with X = DP * 0.1.
+  // A maximum depth of -10 m makes LAMBDA 0: the column DP = 0 then has no
+  // depth difference over no depth scale (0 / 0), and its depth term adds
+  // nothing, so its CHI1 stays 1 as in every other dive.
   std::array<double, COLUMNS> depth_weight{};
   for (int k = 0; k < COLUMNS; ++k) {
     const double X = narrow(static_cast<quad>(k * DP_STEP) * 0.1Q);
-    depth_weight[static_cast<size_t>(k)] = std::exp(-(X / LAMBDA));
+    const double q = X / LAMBDA;
+    depth_weight[static_cast<size_t>(k)] = std::isnan(q) ? 1.0 : std::exp(-q);
   }
   for (const RowFactors& row : row_factors()) {
     Layout line;
     line.t(" ").t(" SI= ").i(row.SI, 3).t("[min] ");
     for (double e : depth_weight) {
-      const double CHI1 = narrow(1.0Q - (0.45Q * (1.0Q - wide(e))) * row.interval_weight);
+      // A negative LAMBDA (a maximum depth below -10 m) makes the weight
+      // grow beyond binary64 at the deeper columns: CHI1 then holds at the
+      // largest value.
+      const double CHI1 = held(1.0Q - (0.45Q * (1.0Q - wide(e))) * row.interval_weight);
       line.t(" ").f((row.CHI2 * CHI1) * CHI3, 5, 3);
     }
     line.t(" ");

@@ -782,11 +782,13 @@ def rs_rows(MAXT, n):
         for DP in range(0, 61, 5):
             X = N(qmul(F(DP), c01))
             q = fdiv(X, LAMBDA)
-            e1 = fexp(-q) if not math.isnan(q) else math.nan
+            # 0 / 0 (LAMBDA 0, column DP 0): the depth term adds nothing
+            e1 = fexp(-q) if not math.isnan(q) else 1.0
             if math.isfinite(e1):
                 CHI1 = N(qsub(1, qmul(qmul(c45, qsub(1, W(e1))), wsi)))
             else:
-                CHI1 = math.nan if math.isnan(e1) else -math.inf
+                # beyond binary64: CHI1 holds at the largest value
+                CHI1 = LARGEST
             cells.append((CHI2 * CHI1) * CHI3)
         rows.append((SI, cells))
     return CHI3, rows
@@ -1271,6 +1273,7 @@ def unit_cases():
     cases["rs_30_reasked"] = rs(state(30.0), Typed(["0", "13", "", "x", "1"]))
     cases["rs_no_dive_12"] = rs(state(), Typed(["12"]))
     cases["rs_lambda_0"] = rs(state(-10.0), Typed(["1"]))
+    cases["rs_lambda_just_below_0"] = rs(state(-10.01), Typed(["1"]))
     cases["ds_prt_13"] = ds(state(30.0, PRT=13.0, TIEFE=30.0, ZEIT=25.0), Typed([""]))
     cases["ds_prt_20"] = ds(state(30.0, PRT=20.0, TIEFE=30.0, ZEIT=25.0), Typed(["-5.", "10."]))
     cases["ds_negative_time"] = ds(state(30.0, PRT=20.0, TIEFE=30.0, ZEIT=-4.0), Typed(["1.5"]))
