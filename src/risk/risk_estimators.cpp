@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
 #include "risk/risk_formulas.hpp"
@@ -25,10 +26,12 @@ double minus(double base, quad delta) { return narrow(wide(base) - delta); }
 
 // PD * E + W * (1 - EXP(-(R * GESZ))): the first product, R * GESZ and the
 // EXP in binary64, the rest in binary128. An unbounded rate (no time to
-// divide by) makes the exponential term 0.
+// divide by) makes the exponential term 0. A negative rate over a long dive
+// (OTF MAX after an early ascent) lets the EXP grow beyond binary64: the
+// value then holds at the largest value of its sign.
 double fold(double PD, double E, double W, bool unbounded, double R, double GESZ) {
   const quad e = unbounded ? 0.0Q : wide(std::exp(-(R * GESZ)));
-  return narrow(wide(PD * E) + wide(W) * (1.0Q - e));
+  return held(wide(PD * E) + wide(W) * (1.0Q - e));
 }
 
 }  // namespace

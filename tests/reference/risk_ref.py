@@ -682,7 +682,12 @@ def re_values(s, maxima):
     R = 0.0 if infinite else N(qdiv(1, W(s.T_ASC_START)))
 
     def fold(pd, e_tol, w, r, inf):
-        e = F(0) if inf else W(fexp(-(r * G)))
+        ex = 0.0 if inf else fexp(-(r * G))
+        if math.isinf(ex):
+            # W * (1 - EXP) beyond binary64 (a negative rate over a long dive):
+            # the value holds at the largest value of its sign
+            return -LARGEST if w > 0 else LARGEST
+        e = W(ex)
         return N(qadd(W(pd * e_tol), qmul(W(w), qsub(1, e))))
     wv = float(Wc)
     out.append(fold(PD, E, wv, R, infinite))

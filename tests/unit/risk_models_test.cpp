@@ -321,6 +321,38 @@ TEST(RiskEstimators, FromTheThreeMaxima) {
   }
 }
 
+// A long dive after an early ascent: the negative rate of OTF MAX over 10000
+// minutes lets its exponential grow beyond binary64; the value holds at the
+// largest negative value (asterisks) and the other lines are as computed.
+TEST(RiskEstimators, OtfMaxOfALongDiveHoldsAtTheLargestValue) {
+  Risk run;
+  PROFILE_STATE& p = run.v.r.prof;
+  p.MAXT = 30.0;
+  p.TIEFE = 0.0;
+  p.GESZ = 10000.0;
+  p.ZEIT = 25.0;
+  p.T_ASC_START = 1000.0;
+  const size_t mark = run.con.screen().size();
+  print_risk_estimators(run.con, run.v.r, RiskMaxima{2.0, 1.5, 2.6});
+  EXPECT_EQ(run.con.screen().substr(mark),
+            "  ********************RISK ESTIMATORS*************************\n"
+            "\n"
+            "  Methode VI:  EOD            2015,          P(DCS) =  0.68008\n"
+            "  Methode VI:  EOD MIN        2015,          P(DCS) =  0.40435\n"
+            "  Methode VI:  EOD MAX        2015,          P(DCS) =  0.95582\n"
+            "  Methode VI:  EOD2           2015,          P(DCS) =  0.24358\n"
+            "  Methode VI:  EOD2 MIN       2015,          P(DCS) =  0.04872\n"
+            "  Methode VI:  EOD2 MAX       2015,          P(DCS) =  0.43845\n"
+            "  Methode VI:  OTF            2015,          P(DCS) =  0.36643\n"
+            "  Methode VI:  OTF MIN        2015,          P(DCS) =  0.29106\n"
+            "  Methode VI:  OTF MAX        2015,          P(DCS) = ********\n"
+            "  SDEV =  0.18379                            MEAN   =  0.43003\n"
+            "  ************************************************************\n"
+            "  Meth. VUN I: OTF folded over EOD,          P(DCS) =  0.06573\n"
+            "  Meth. VUN II:  generic gas model,          P(DCS) =  0.14615\n"
+            "  SDEV =  0.04021                            MEAN   =  0.10594\n");
+}
+
 // One segment after the start: no ascent row yet (T_ASC_START 0) and GESZ
 // equal to ZEIT, so OTF and VUN I carry their whole second terms.
 TEST(RiskEstimators, UnboundedRatesAfterOneSegment) {
