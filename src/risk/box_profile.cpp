@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
 #include "risk/risk_formulas.hpp"
@@ -75,7 +76,10 @@ void NMRI_BOX_PROFILE_AIR(Vuno& v) {
     const double r1 = s.G1 * (((P1 - LUFTDRUCK) - THRB) / LUFTDRUCK);
     const double r2 = s.G2 * (((P2 - LUFTDRUCK) - THRB) / LUFTDRUCK);
     const double R = (r1 + r2) * exposure;
-    const double P = narrow(1.0Q - wide(std::exp(-R)));
+    // A long dive whose tensions stay below the threshold makes R so negative
+    // that EXP(-R) leaves binary64: P(DCS) then holds at the largest
+    // negative value.
+    const double P = held(1.0Q - wide(std::exp(-R)));
     con.line(Layout().t(" ").t(s.label).t(" NMRI BOX PROFILE AIR: ").t("  P(DCS) = ").f(P, 8, 5));
   }
   con.line(Layout().t("  ").t("*******************************************").t("******************").nl());

@@ -609,7 +609,8 @@ def bpa_values(s):
         r2 = G2 * (((P(T2) - L) - THRB) / L)
         R = (r1 + r2) * (s.GESZ + fdiv(s.MAXT, s.AR))
         e = fexp(-R)
-        out.append(N(qsub(1, W(e))) if math.isfinite(e) else -math.inf)
+        # beyond binary64: P(DCS) holds at the largest negative value
+        out.append(N(qsub(1, W(e))) if math.isfinite(e) else -LARGEST)
     D = N(qmul(W(s.pamb(s.MAXT)), Q(t("FSW", 0, 0))))
     tt = s.GESZ
     for row in range(3):

@@ -246,6 +246,26 @@ TEST(BoxProfile, NmriAndNoStopSets) {
   }
 }
 
+// A long dive on a gas whose tensions stay below the threshold: R is so
+// negative that EXP(-R) leaves binary64, and each NMRI line holds at the
+// largest negative value (asterisks).
+TEST(BoxProfile, LongDiveBelowTheThresholdHoldsAtTheLargestValue) {
+  Risk run;
+  run.profile(30.0, 100000.0);
+  run.v.r.gas.FN2 = 0.2;
+  run.v.r.gas.FHE = 0.0;
+  EXPECT_EQ(run.output_of(NMRI_BOX_PROFILE_AIR),
+            "  Stat. Tables I M4   NMRI BOX PROFILE AIR:   P(DCS) = ********\n"
+            "  untere Fehlergrenze NMRI BOX PROFILE AIR:   P(DCS) = ********\n"
+            "  obere Fehlergrenze  NMRI BOX PROFILE AIR:   P(DCS) = ********\n"
+            "  *************************************************************\n"
+            "\n"
+            "  P-NO-STOP Model: NEDU TR 04-42,             P(DCS) =  1.00000\n"
+            "  P-NO-STOP Model: untere Fehlergrenze,       P(DCS) =  1.00000\n"
+            "  P-NO-STOP Model: obere Fehlergrenze,        P(DCS) =  1.00000\n"
+            "  *************************************************************\n");
+}
+
 // The maxima no typed input sets directly, through the routine's seam:
 // MAXT 30, TIEFE 0, GESZ 30, ZEIT 25, T_ASC_START 25.
 TEST(RiskEstimators, FromTheThreeMaxima) {
