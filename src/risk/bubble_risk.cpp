@@ -4,6 +4,7 @@
 // Every value is offered with a default from the current profile.
 #include <cstdint>
 
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
 
@@ -44,7 +45,9 @@ void PDBR_BUBBLE_RISK(Vuno& v) {
   Console& con = v.con();
   const Records& r = v.r;
   const double MAXT = r.prof.MAXT;
-  const double DEFAULT_AIR = narrow(((wide(MAXT) / 10.0Q + 1.0Q) * wide(r.prof.GESZ)) * wide(r.resp.AMV));
+  // Values beyond binary64 (a profile of extreme depth or time) hold at the
+  // largest value of their sign, here and in EB and FIELD.
+  const double DEFAULT_AIR = held(((wide(MAXT) / 10.0Q + 1.0Q) * wide(r.prof.GESZ)) * wide(r.resp.AMV));
   std::int64_t AGE = 30;
   double SI = 1.5;
   double DEPTH = MAXT;
@@ -73,10 +76,10 @@ void PDBR_BUBBLE_RISK(Vuno& v) {
   const EbCoefficients& c = EB_COEFFICIENTS;
   const double age = static_cast<double>(AGE);
   const double base = (((c.C0 + c.C1 * age) + c.C2 * SI) + c.C3 * DEPTH) + c.C4 * AIR;
-  const double EB = base * base;
+  const double EB = hold_at_largest(base * base);
   const quad field_base =
       ((static_cast<quad>(AGE) / 50.0Q + wide(SI) / 150.0Q) + wide(DEPTH) / 45.0Q) + wide(AIR) / 4500.0Q;
-  const double FIELD = narrow(field_base * field_base);
+  const double FIELD = held(field_base * field_base);
 
   con.line(Layout()
                .nl()

@@ -79,8 +79,11 @@ def W(x):
 
 
 def N(q):
-    """Rounding of a binary128 value to binary64."""
-    return float(q)
+    """Rounding of a binary128 value to binary64 (an infinity beyond its range)."""
+    try:
+        return float(q)
+    except OverflowError:
+        return math.inf if q > 0 else -math.inf
 
 
 def qadd(a, b): return rq(F(a) + F(b))
@@ -295,6 +298,11 @@ def rate(T):
 K_N2 = [rate(x) for x in TAU_N2]
 K_HE = [rate(x) for x in TAU_HE]
 LARGEST = sys.float_info.max
+
+
+def held(x):
+    """a value beyond binary64 holds at the largest value of its sign"""
+    return math.copysign(LARGEST, x) if math.isinf(x) else x
 
 
 def add_term(acc, term):
@@ -733,15 +741,15 @@ def pdbr_values(AGE, SI, DEPTH, AIR):
         v = N(qmul(Q(mant.lstrip("-")), rq(F(1, 10 ** int(n)))))
         C.append(-v if mant.startswith("-") else v)
     b = (((C[0] + C[1] * float(AGE)) + C[2] * SI) + C[3] * DEPTH) + C[4] * AIR
-    EB = b * b
+    EB = held(b * b)
     d1, d2, d3, d4 = [F(x) for x in TABLES["FIELD"][0]]
     fb = qadd(qadd(qadd(qdiv(F(AGE), d1), qdiv(W(SI), d2)), qdiv(W(DEPTH), d3)), qdiv(W(AIR), d4))
-    return EB, N(qmul(fb, fb))
+    return EB, held(N(qmul(fb, fb)))
 
 
 def pdbr(s, typed):
     text = "         you may overwrite defaults!!!\n"
-    default_air = N(qmul(qmul(qadd(qdiv(W(s.MAXT), 10), 1), W(s.GESZ)), W(s.AMV)))
+    default_air = held(N(qmul(qmul(qadd(qdiv(W(s.MAXT), 10), 1), W(s.GESZ)), W(s.AMV))))
     dialogs = [
         ("  Age / Alter in years / Jahren: ", lambda v: fmt_i(v, 2), (2, 0, True), 30, lambda v: v > 99),
         ("  SI: surface interval / OFP [hours]. = ", lambda v: fmt_f(v, 4, 1), (4, 1, False), 1.5,
@@ -1276,6 +1284,7 @@ def unit_cases():
     cases["pdbr_no_dive"] = pdbr(state(), Typed(["0", "0", "0", "0"]))
     cases["pdbr_defaults_above_limits"] = pdbr(state(150.0, 100.0), Typed(["", "3", "", ""]))
     cases["pdbr_negative_values"] = pdbr(state(30.0, 25.0), Typed(["-5", "-2.0", "-3.0", "-100.0"]))
+    cases["pdbr_beyond_binary64"] = pdbr(state(1e300, 1e300), Typed(["", "", "0", ""]))
     cases["rs_30_reasked"] = rs(state(30.0), Typed(["0", "13", "", "x", "1"]))
     cases["rs_no_dive_12"] = rs(state(), Typed(["12"]))
     cases["rs_lambda_0"] = rs(state(-10.0), Typed(["1"]))

@@ -116,6 +116,20 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        " EB Bubble Grade [0 --> 5]:     0.74\n"
        " approximated field equation:   0.04\n"
        "\n"},
+      // A profile beyond any field: the default air and both results leave
+      // binary64 and hold at the largest value.
+      {1e300, 1e300, {"", "", "0", ""},
+       "         you may overwrite defaults!!!\n"
+       "  Age / Alter in years / Jahren: 30 ?\n"
+       "  SI: surface interval / OFP [hours]. =  1.5 ?\n"
+       "  max. depth / maximale Tiefe [m]. = ***** ?0\n"
+       "  total air consumption /  kompletter Luftverbrauch [bar * L]. = ******* ?\n"
+       "\n"
+       "  POST DIVE BUBBLE RISK ESTIMATION!!! \n"
+       "\n"
+       " EB Bubble Grade [0 --> 5]:   ******\n"
+       " approximated field equation: ******\n"
+       "\n"},
   };
   for (const auto& c : cases) {
     Risk run(c.typed);
