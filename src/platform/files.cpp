@@ -92,12 +92,26 @@ std::filesystem::path vuno_root_from_environment() {
 }
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  // Read and write, so that its last byte can be looked at once it is held;
+  // a file that may only be written is appended to all the same.
+  constexpr int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int opened = ::open(path.c_str(), O_RDWR | flags, 0644);
+  if (opened < 0 && errno == EACCES) opened = ::open(path.c_str(), O_WRONLY | flags, 0644);
+  Fd fd(opened);
   if (!fd.ok()) return nullptr;
   struct stat st {};
   if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return nullptr;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-  return std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
+  auto file = std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
+  // A file whose last line has no line end (cut short by another program,
+  // or edited by hand): the first write ends that line, so nothing written
+  // here is joined to it.
+  struct stat now {};
+  char last = '\n';
+  if (::fstat(file->fd_, &now) == 0 && now.st_size > 0 && ::pread(file->fd_, &last, 1, now.st_size - 1) == 1) {
+    file->at_line_start_ = last == '\n';
+  }
+  return file;
 }
 
 AppendFile::~AppendFile() {

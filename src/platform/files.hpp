@@ -50,7 +50,8 @@ class AppendFile {
   // Writes the lines, each with its LF, in one write. When they do not go out
   // whole (a full disk), the file is cut back to its size before them, so it
   // never holds a torn line, and the result is false; the next write tries
-  // again and starts on a line of its own.
+  // again and starts on a line of its own. So does the first write to a file
+  // whose last line had no line end when it was opened.
   bool write_lines(const std::vector<std::string>& lines);
   bool write_line(const std::string& line) { return write_lines({line}); }
 
@@ -60,7 +61,9 @@ class AppendFile {
   AppendFile(int fd, FileId id) : fd_(fd), id_(id) {}
   int fd_;
   FileId id_;
-  bool at_line_start_ = true;  // false only when a torn line could not be cut back
+  // false when the file ends in a line without its line end: one it held
+  // when it was opened, or a torn line that could not be cut back
+  bool at_line_start_ = true;
 };
 
 // The longest line a file the user prepares may have (without its line end);

@@ -105,6 +105,34 @@ TEST(Files, AppendFileIsExclusiveAndAppends) {
   EXPECT_EQ(AppendFile::open(root.path() / "MISSING" / "PROTOCOL.TXT"), nullptr);
 }
 
+// A file whose last line lacks its line end (cut short by another program,
+// or edited by hand) keeps that line as it is, and what is appended starts
+// on a line of its own.
+TEST(Files, AppendFileStartsOnALineOfItsOwnAfterAnUnendedLastLine) {
+  test::TempRoot root;
+  const auto path = root.path() / "PROT" / "PROTOCOL.TXT";
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {" X    0.0      0.0", " X    0.0      0.0\n eins\n zwei\n"},
+      {" alt\n", " alt\n eins\n zwei\n"},
+      {" alt\r\n", " alt\r\n eins\n zwei\n"},
+      {"", " eins\n zwei\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    put(path, c.before);
+    {
+      auto file = AppendFile::open(path);
+      ASSERT_NE(file, nullptr);
+      EXPECT_TRUE(file->write_line(" eins"));
+      EXPECT_TRUE(file->write_line(" zwei"));
+    }
+    EXPECT_EQ(test::read_file(path), c.after);
+  }
+}
+
 // In a child process that may not wait: a FIFO of that name would make a
 // plain open wait for a reader or writer for ever.
 TEST(Files, AppendFileOpensOnlyARegularFileOfItsOwnName) {
