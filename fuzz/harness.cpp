@@ -245,10 +245,15 @@ void check_written_state_files(const fs::path& prot, const std::vector<PlacedFil
   }
 }
 
-void check_protocol(const fs::path& file) {
+void check_protocol(const fs::path& file, const std::string& before) {
   std::error_code ec;
   if (!fs::exists(file, ec)) fail("the run left no protocol");
-  const std::string text = read_whole_file(file);
+  std::string text = read_whole_file(file);
+  // What the protocol held before the run stays as it was, and the run's own
+  // lines start on a line of their own.
+  const std::string kept = before.empty() || before.back() == '\n' ? before : before + "\n";
+  if (text.compare(0, kept.size(), kept) != 0) fail("the run changed what the protocol held before it");
+  text.erase(0, kept.size());
   bool whole = false;
   const std::vector<std::string> lines = file_lines(text, whole);
   const auto bad = [&](size_t k, const std::string& what) {

@@ -143,7 +143,9 @@ void check_written_state_files(const std::filesystem::path& prot, const std::vec
 // the fixed clock, a comment line of 70 characters, the column heads) and
 // then only whole rows of 92 characters, the first and the last a separator
 // row 'X'.
-void check_protocol(const std::filesystem::path& file);
+// What the file held before the run (a protocol placed there) must stay as
+// it was, the run's lines starting on a line of their own.
+void check_protocol(const std::filesystem::path& file, const std::string& before);
 
 // The lines of a text, each with its line end; the last one may lack it.
 std::vector<std::string> file_lines(const std::string& text, bool& ends_with_newline);

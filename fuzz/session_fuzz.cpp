@@ -8,16 +8,18 @@
 //
 //   typed lines \0 N2COEFF.TXT \n content \0 TAUCH1  .TXT \n content ...
 //
-// A name must be a plain file name of at most 12 characters; the protocol
-// is never a prepared file. At most 4 files.
+// A name must be a plain file name of at most 12 characters, not starting
+// with a point; PROTOCOL.TXT gives the protocol an earlier content. At most
+// 4 files.
 //
 // Checked for every input, beyond the sanitizers: no exception leaves the
 // main loop; no line shown holds NaN or an infinity, and no number handed to
-// the field writer is one; no record holds one, at every command prompt and
-// at the end; nothing is written outside PROT and no temporary
-// file stays; every other file in PROT is as placed, empty or a whole state
-// file; the protocol holds its header and whole rows only; no line the
-// program writes holds a control character.
+// the field writer is one; no line the program writes holds a control
+// character; no record holds NaN or an infinity, at every command prompt and
+// at the end; nothing is written outside PROT and no temporary file stays;
+// every other file in PROT is as placed, empty or a whole state file; the
+// protocol keeps what it held and adds its header and whole rows only, on
+// lines of their own.
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -50,8 +52,7 @@ bool too_much_work(const std::string& prompt, const std::string& typed) {
 }
 
 bool acceptable_name(const std::string& name) {
-  return !name.empty() && name[0] != '.' && name.size() <= 12 && is_plain_file_name(name) && name != "." && name != ".." &&
-         name != "PROTOCOL.TXT";
+  return !name.empty() && name[0] != '.' && name.size() <= 12 && is_plain_file_name(name);
 }
 
 }  // namespace
@@ -103,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check_records_finite(v->r, "at the end");
   }
   root.check_tree();
-  check_protocol(root.prot("PROTOCOL.TXT"));
+  std::string protocol_before;
+  for (const PlacedFile& f : files) {
+    if (f.name == "PROTOCOL.TXT") protocol_before = f.content;
+  }
+  check_protocol(root.prot("PROTOCOL.TXT"), protocol_before);
   check_written_state_files(root.path() / "PROT", files);
   return 0;
 }
