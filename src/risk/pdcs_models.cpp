@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
 #include "risk/risk_formulas.hpp"
@@ -76,7 +77,7 @@ double pme_six(const SquareProfile& sp, double LUFTDRUCK) {
   double sum = 0;
   for (const GainCompartment& c : PME_6) {
     const double P = SQUARE_PROFILE_TENSION(sp, c.T);
-    sum += (c.g * (P - LUFTDRUCK)) / LUFTDRUCK;
+    add_term(sum, (c.g * (P - LUFTDRUCK)) / LUFTDRUCK);
   }
   return sum;
 }
@@ -88,7 +89,7 @@ Model4Risks model4_risks(const SquareProfile& sp, const Model4Set& set, double H
   double r[3];
   for (size_t k = 0; k < 3; ++k) {
     const double P = SQUARE_PROFILE_TENSION(sp, set[k].T);
-    r[k] = (set[k].g * (P - H)) / H;
+    r[k] = hold_at_largest((set[k].g * (P - H)) / H);
   }
   return {r[0], r[1], r[2]};
 }
@@ -130,15 +131,15 @@ void PDCS_MODELS(Vuno& v) {
 
   const double H = narrow(wide(PAMB - LUFTDRUCK) / 2.0Q);
   const Model4Risks m = model4_risks(sp, MODEL4_MAIN, H);
-  main[2] = narrow((1.025Q * wide(m.r1) + 1.025Q * wide(m.r2)) + wide(m.r3));
+  main[2] = held((1.025Q * wide(m.r1) + 1.025Q * wide(m.r2)) + wide(m.r3));
   probability_line(con, " Methode III: Stat. Tables Part VI, Model 4", main[2]);
   const Model4Risks lo = model4_risks(sp, MODEL4_LOWER, H);
-  probability_line(con, " Methode III: untere Fehlergrenze,         ", lo.r1 + lo.r2 + lo.r3);
+  probability_line(con, " Methode III: untere Fehlergrenze,         ", hold_at_largest(lo.r1 + lo.r2 + lo.r3));
   const Model4Risks hi = model4_risks(sp, MODEL4_UPPER, H);
-  probability_line(con, " Methode III: obere Fehlergrenze,          ", hi.r1 + hi.r2 + hi.r3);
+  probability_line(con, " Methode III: obere Fehlergrenze,          ", hold_at_largest(hi.r1 + hi.r2 + hi.r3));
   asterisk_row(con, 60);
 
-  const double D = narrow(wide(PAMB) * FSW_PER_BAR_NEDU);
+  const double D = held(wide(PAMB) * FSW_PER_BAR_NEDU);
   main[3] = nedu_2004(IVA_MAIN, D, GESZ, TTS);
   probability_line(con, " Methode IVa: NEDU Report 12/2004,         ", main[3]);
   probability_line(con, " Methode IVa: untere Fehlergrenze,         ", nedu_2004(IVA_LOWER, D, GESZ, TTS));

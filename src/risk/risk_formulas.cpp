@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "tissue/formulas.hpp"
 
@@ -25,12 +26,14 @@ double LOGISTIC_RISK(double X, LogisticForm form) {
 }
 
 MeanSdev MEAN_SDEV(std::span<const double> values) {
+  // Values far beyond the probabilities (a profile of extreme depth) can make
+  // a sum or a square leave binary64: it holds at the largest value.
   const quad n = static_cast<quad>(values.size());
   double SUM = 0;
-  for (double x : values) SUM += x;
+  for (double x : values) add_term(SUM, x);
   const double MEAN = narrow(wide(SUM) / n);
   double SQ = 0;
-  for (double x : values) SQ += (x - MEAN) * (x - MEAN);
+  for (double x : values) add_term(SQ, (x - MEAN) * (x - MEAN));
   return {MEAN, narrow(q_sqrt(wide(SQ) / n))};
 }
 

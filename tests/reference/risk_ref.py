@@ -500,19 +500,19 @@ def pdcs_values(s, TTS):
     out.append(form_e(X))
     r = 0.0
     for T, g in TABLES["PME"]:
-        r += (float(g) * (P(float(T)) - L)) / L
+        r = add_term(r, (float(g) * (P(float(T)) - L)) / L)
     out.append(r)
     H = N(qdiv(W(PAMB - L), 2))
     for row in range(3):
         rr = []
         for k in range(3):
             T, g = tf("M4", row, k), tf("M4", row, k + 3)
-            rr.append((g * (P(T) - H)) / H)
+            rr.append(held((g * (P(T) - H)) / H))
         if row == 0:
-            out.append(N(qadd(qadd(qmul(Q("1.025"), W(rr[0])), qmul(Q("1.025"), W(rr[1]))), W(rr[2]))))
+            out.append(held(N(qadd(qadd(qmul(Q("1.025"), W(rr[0])), qmul(Q("1.025"), W(rr[1]))), W(rr[2])))))
         else:
-            out.append(rr[0] + rr[1] + rr[2])
-    D = N(qmul(W(PAMB), Q(t("FSW", 0, 0))))
+            out.append(held(rr[0] + rr[1] + rr[2]))
+    D = held(N(qmul(W(PAMB), Q(t("FSW", 0, 0)))))
     for row in range(6):
         b0, b1, cc, a, p, d = [tf("IV", row, k) for k in range(6)]
         X = b0 + (b1 * (D - cc)) * ((1 - fexp(-(a * fpow(G, p)))) / (TTS - d))
@@ -529,18 +529,16 @@ def pdcs_values(s, TTS):
 
 
 def mean_sdev_all(xs):
+    # a sum or square beyond binary64 holds at the largest value
     S = 0.0
     for x in xs:
-        S += x
+        S = add_term(S, x)
     n = len(xs)
-    if math.isfinite(S):
-        mean = N(qdiv(W(S), n))
-    else:
-        mean = math.nan
+    mean = N(qdiv(W(S), n))
     SQ = 0.0
     for x in xs:
-        SQ += (x - mean) * (x - mean)
-    sdev = N(qsqrt(qdiv(W(SQ), n))) if math.isfinite(SQ) else math.nan
+        SQ = add_term(SQ, (x - mean) * (x - mean))
+    sdev = N(qsqrt(qdiv(W(SQ), n)))
     return mean, sdev
 
 
@@ -1264,6 +1262,7 @@ def unit_cases():
     cases["pdcs_30_25_tts_5"] = pdcs(state(30.0, 25.0), Typed(["5."]))
     cases["pdcs_7_6_reasked"] = pdcs(state(7.0, 6.0), Typed(["-1.", "abc", ""]))
     cases["pdcs_30_25_bare_5"] = pdcs(state(30.0, 25.0), Typed(["5"]))
+    cases["pdcs_beyond_binary64"] = pdcs(state(1e308, 25.0), Typed(["5."]))
     cases["bpa_30_25"] = bpa(state(30.0, 25.0), None)
     cases["bpa_7_6"] = bpa(state(7.0, 6.0), None)
     cases["bpa_7_6_ar_18"] = bpa(state(7.0, 6.0, AR=18.0), None)

@@ -187,6 +187,35 @@ TEST(PdcsModels, SevenModelsWithTheirBounds) {
        "\n"
        "  SDEV =  0.05755                            MEAN   =  0.06490\n"
        "  ************************************************************\n"},
+      // A maximum depth beyond any field: the PME sum, the NEDU depth and the
+      // mean and deviation of the main values hold at the largest value.
+      {1e308, 25.0, {"5."},
+       " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
+       "5.\n"
+       "  Methode I:   Southerland 1992,             P(DCS) =  1.00000\n"
+       "  Methode II:  PME enhanced 6 Compartments,  P(DCS) = ********\n"
+       "  ************************************************************\n"
+       "  Methode III: Stat. Tables Part VI, Model 4 P(DCS) =  0.09665\n"
+       "  Methode III: untere Fehlergrenze,          P(DCS) =  0.00325\n"
+       "  Methode III: obere Fehlergrenze,           P(DCS) =  0.20823\n"
+       "  ************************************************************\n"
+       "  Methode IVa: NEDU Report 12/2004,          P(DCS) =  1.00000\n"
+       "  Methode IVa: untere Fehlergrenze,          P(DCS) =  1.00000\n"
+       "  Methode IVa: obere Fehlergrenze,           P(DCS) =  1.00000\n"
+       "  Methode IVb:     Combined Model,           P(DCS) =  1.00000\n"
+       "  Methode IVb: untere Fehlergrenze,          P(DCS) =  1.00000\n"
+       "  Methode IVb: obere Fehlergrenze,           P(DCS) =  1.00000\n"
+       "  ************************************************************\n"
+       "  Methode Va:  NEDU Report 03/2009,          P(DCS) =  1.00000\n"
+       "  Methode Va:  untere Fehlergrenze,          P(DCS) =  1.00000\n"
+       "  Methode Va:  obere Fehlergrenze,           P(DCS) =  1.00000\n"
+       "  ************************************************************\n"
+       "  Methode Vb:  NEDU Report 03/2009,          P(DCS) =  1.00000\n"
+       "  Methode Vb:  untere Fehlergrenze,          P(DCS) =  1.00000\n"
+       "  Methode Vb:  obere Fehlergrenze,           P(DCS) =  1.00000\n"
+       "\n"
+       "  SDEV = ********                            MEAN   = ********\n"
+       "  ************************************************************\n"},
   };
   for (const auto& c : cases) {
     Risk run(c.typed);
