@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/finite.hpp"
+
 namespace vuno {
 
 double density_factor(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
@@ -147,7 +149,14 @@ NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r
 
 double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
 
-quad HALF_TIME(double k) { return Q_LN2 / wide(k); }
+quad HALF_TIME(double k) {
+  const quad t = Q_LN2 / wide(k);
+  // A rate of 0 (the weighting of tensions of opposite signs) or one too
+  // small for the range of binary64: the half-time holds at the largest
+  // binary64 value of its sign.
+  if (!(q_fabs(t) <= wide(LARGEST_DOUBLE))) return t < 0 ? -wide(LARGEST_DOUBLE) : wide(LARGEST_DOUBLE);
+  return t;
+}
 
 HoursMinutes HOURS_MINUTES(double t) {
   const quad q = wide(t);

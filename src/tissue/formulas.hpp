@@ -140,7 +140,8 @@ NdlResult NDL_TIME(Records& r, double pamb);
 
 // K = ln 2 / TAU, evaluated in binary128 and stored as binary64.
 double RATE_CONSTANT(double TAU);
-// The half-time ln 2 / k, binary128.
+// The half-time ln 2 / k, binary128; beyond the range of binary64 (a rate of
+// 0 or very near it) it holds at the largest binary64 value of its sign.
 quad HALF_TIME(double k);
 
 // A time in minutes as whole hours (truncated toward zero) and the rest of

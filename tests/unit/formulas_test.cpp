@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
@@ -120,6 +121,15 @@ TEST(Formulas, StopAndNoDecompressionTimes) {
 TEST(Formulas, HalfTimesAndHoursMinutes) {
   EXPECT_TRUE(HALF_TIME(RATE_CONSTANT(4.0)) > 3.9999999Q);
   EXPECT_EQ(format_f(HALF_TIME(RATE_CONSTANT(54.3)), 6, 2), " 54.30");
+  // A rate of 0 (tensions of opposite signs weigh the two rates to nothing)
+  // or one so small that ln 2 / k leaves binary64: the half-time holds at
+  // the largest binary64 value of its sign, never an infinity.
+  const quad largest = wide(std::numeric_limits<double>::max());
+  EXPECT_TRUE(HALF_TIME(0.0) == largest);
+  EXPECT_TRUE(HALF_TIME(-0.0) == -largest);
+  EXPECT_TRUE(HALF_TIME(1e-310) == largest);
+  EXPECT_TRUE(HALF_TIME(-1e-310) == -largest);
+  EXPECT_TRUE(HALF_TIME(0.5) == Q_LN2 / 0.5Q);  // a half-time within the range stays exact
   const HoursMinutes a = HOURS_MINUTES(75);
   EXPECT_EQ(a.hours, 1);
   EXPECT_TRUE(a.minutes == 15.0Q);
