@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Start-up cost of vuno as a whole process.
+
+Runs a short scripted dive (the typed lines of a transcript piped into the
+program, output discarded) and /bin/true started exactly the same way (same
+pipe, same redirections, same environment), pairwise interleaved, and prints
+the ratio of the medians and the ratio of the means.
+
+    python3 bench/startup.py [--binary build/vuno] [--pairs 500]
+                             [--input tests/sessions/dive_air_30m_ascent_to_9m.in]
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent.parent
+
+
+def run_once(argv, data, env):
+    start = time.perf_counter_ns()
+    proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, env=env, close_fds=True)
+    try:
+        proc.stdin.write(data)
+    except BrokenPipeError:
+        pass
+    try:
+        proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    code = proc.wait()
+    elapsed = time.perf_counter_ns() - start
+    return elapsed, code
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=str(HERE / "build" / "vuno"))
+    parser.add_argument("--pairs", type=int, default=500)
+    parser.add_argument("--input", default=str(HERE / "tests" / "sessions" / "dive_air_30m_ascent_to_9m.in"))
+    parser.add_argument("--warmup", type=int, default=20)
+    args = parser.parse_args()
+
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        sys.exit(f"startup.py: no program at {binary} (build it first)")
+    data = pathlib.Path(args.input).read_bytes()
+
+    top = tempfile.mkdtemp(prefix="vuno-startup-")
+    root = os.path.join(top, "VUNO")
+    os.makedirs(os.path.join(root, "PROT"))
+    os.makedirs(os.path.join(root, "LIB"))
+    env = dict(os.environ)
+    env["VUNO_HOME"] = root
+    protocol = os.path.join(root, "PROT", "PROTOCOL.TXT")
+
+    # The dive must really run: check its exit code and that it wrote a protocol.
+    _, code = run_once([binary], data, env)
+    if code != 0 or not os.path.exists(protocol):
+        shutil.rmtree(top, ignore_errors=True)
+        sys.exit(f"startup.py: the scripted dive failed (exit {code}, protocol written: {os.path.exists(protocol)})")
+
+    true_argv = ["/bin/true"]
+    vuno_argv = [binary]
+    for _ in range(args.warmup):
+        run_once(true_argv, data, env)
+        run_once(vuno_argv, data, env)
+
+    t_true, t_vuno = [], []
+    for i in range(args.pairs):
+        # Alternate which one goes first, so neither always follows the other.
+        order = (true_argv, vuno_argv) if i % 2 == 0 else (vuno_argv, true_argv)
+        for argv in order:
+            elapsed, code = run_once(argv, data, env)
+            if code != 0:
+                shutil.rmtree(top, ignore_errors=True)
+                sys.exit(f"startup.py: {argv[0]} exited with {code}")
+            (t_true if argv is true_argv else t_vuno).append(elapsed)
+        # Keep the protocol from growing over the runs.
+        if os.path.exists(protocol):
+            os.remove(protocol)
+    shutil.rmtree(top, ignore_errors=True)
+
+    med_true, med_vuno = statistics.median(t_true), statistics.median(t_vuno)
+    mean_true, mean_vuno = statistics.fmean(t_true), statistics.fmean(t_vuno)
+    print(f"pairs: {args.pairs}, input: {os.path.basename(args.input)}, program: {binary}")
+    print(f"/bin/true  median {med_true / 1e3:8.1f} us  mean {mean_true / 1e3:8.1f} us")
+    print(f"vuno       median {med_vuno / 1e3:8.1f} us  mean {mean_vuno / 1e3:8.1f} us")
+    print(f"ratio of medians {med_vuno / med_true:.3f}")
+    print(f"ratio of means   {mean_vuno / mean_true:.3f}")
+
+
+if __name__ == "__main__":
+    main()
