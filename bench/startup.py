@@ -35,9 +35,10 @@ def run_once(argv, data, env):
         proc.stdin.close()
     except BrokenPipeError:
         pass
-    code = proc.wait()
+    _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter_ns() - start
-    return elapsed, code
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return elapsed, proc.returncode, usage
 
 
 def main():
@@ -62,39 +63,44 @@ def main():
     protocol = os.path.join(root, "PROT", "PROTOCOL.TXT")
 
     # The dive must really run: check its exit code and that it wrote a protocol.
-    _, code = run_once([binary], data, env)
+    _, code, _ = run_once([binary], data, env)
     if code != 0 or not os.path.exists(protocol):
         shutil.rmtree(top, ignore_errors=True)
         sys.exit(f"startup.py: the scripted dive failed (exit {code}, protocol written: {os.path.exists(protocol)})")
 
-    true_argv = ["/bin/true"]
-    vuno_argv = [binary]
+    programs = {"/bin/true": ["/bin/true"], "vuno": [binary]}
     for _ in range(args.warmup):
-        run_once(true_argv, data, env)
-        run_once(vuno_argv, data, env)
+        for argv in programs.values():
+            run_once(argv, data, env)
 
-    t_true, t_vuno = [], []
+    # Per program: (wall time ns, minor page faults, user+system CPU us) per run.
+    runs = {name: [] for name in programs}
     for i in range(args.pairs):
         # Alternate which one goes first, so neither always follows the other.
-        order = (true_argv, vuno_argv) if i % 2 == 0 else (vuno_argv, true_argv)
-        for argv in order:
-            elapsed, code = run_once(argv, data, env)
+        order = ("/bin/true", "vuno") if i % 2 == 0 else ("vuno", "/bin/true")
+        for name in order:
+            elapsed, code, usage = run_once(programs[name], data, env)
             if code != 0:
                 shutil.rmtree(top, ignore_errors=True)
-                sys.exit(f"startup.py: {argv[0]} exited with {code}")
-            (t_true if argv is true_argv else t_vuno).append(elapsed)
+                sys.exit(f"startup.py: {name} exited with {code}")
+            runs[name].append((elapsed, usage.ru_minflt, (usage.ru_utime + usage.ru_stime) * 1e6))
         # Keep the protocol from growing over the runs.
         if os.path.exists(protocol):
             os.remove(protocol)
     shutil.rmtree(top, ignore_errors=True)
 
-    med_true, med_vuno = statistics.median(t_true), statistics.median(t_vuno)
-    mean_true, mean_vuno = statistics.fmean(t_true), statistics.fmean(t_vuno)
+    def column(name, k):
+        return [r[k] for r in runs[name]]
+
     print(f"pairs: {args.pairs}, input: {os.path.basename(args.input)}, program: {binary}")
-    print(f"/bin/true  median {med_true / 1e3:8.1f} us  mean {mean_true / 1e3:8.1f} us")
-    print(f"vuno       median {med_vuno / 1e3:8.1f} us  mean {mean_vuno / 1e3:8.1f} us")
-    print(f"ratio of medians {med_vuno / med_true:.3f}")
-    print(f"ratio of means   {mean_vuno / mean_true:.3f}")
+    for name in programs:
+        wall = column(name, 0)
+        print(f"{name:10s} median {statistics.median(wall) / 1e3:8.1f} us  mean {statistics.fmean(wall) / 1e3:8.1f} us"
+              f"  (median CPU {statistics.median(column(name, 2)):6.0f} us,"
+              f" page faults {statistics.median(column(name, 1)):4.0f})")
+    t_true, t_vuno = column("/bin/true", 0), column("vuno", 0)
+    print(f"ratio of medians {statistics.median(t_vuno) / statistics.median(t_true):.3f}")
+    print(f"ratio of means   {statistics.fmean(t_vuno) / statistics.fmean(t_true):.3f}")
 
 
 if __name__ == "__main__":
