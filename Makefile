@@ -15,7 +15,7 @@ deps:
 build:
 	@sh scripts/setup-deps tests
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$$(nproc)
+	cmake --build $(BUILD) -j$${VUNO_JOBS:-$$(nproc)}
 
 run:
 	@VUNO_BUILD=$(BUILD) sh scripts/run
@@ -26,7 +26,7 @@ test:
 bench:
 	@sh scripts/setup-deps bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVUNO_TESTS=OFF -DVUNO_BENCH=ON
-	cmake --build $(BUILD)-bench -j$$(nproc)
+	cmake --build $(BUILD)-bench -j$${VUNO_JOBS:-$$(nproc)}
 	./$(BUILD)-bench/vuno_bench
 	python3 bench/startup.py --binary $(BUILD)-bench/vuno
 
