@@ -85,16 +85,20 @@ void DrawingSurface::call(PlotCall c) {
 
 void DrawingSurface::page_complete(const std::filesystem::path& picture) {
   shown_ = false;
-  std::string why;
-  if (!start(why)) {
-    err_ << "vuno: der Plot kann nicht gezeichnet werden (" << why << ")\n";
-    return;
-  }
   std::optional<DrawnPage> drawn;
-  if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)))) drawn = await_drawn();
+  std::string why = std::string(DRAWER_NAME) + " antwortet nicht";
+  // A drawing program that has gone since the last plot is started anew.
+  for (int attempt = 0; attempt < 2 && !drawn; ++attempt) {
+    const bool was_running = pid_ > 0;
+    if (!start(why)) break;
+    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)))) drawn = await_drawn();
+    if (!drawn) {
+      stop(true);
+      if (!was_running) break;
+    }
+  }
   if (!drawn) {
-    stop(true);
-    err_ << "vuno: der Plot kann nicht gezeichnet werden (" << DRAWER_NAME << " antwortet nicht)\n";
+    err_ << "vuno: der Plot kann nicht gezeichnet werden (" << why << ")\n";
     return;
   }
   shown_ = drawn->window == WindowState::SHOWN;

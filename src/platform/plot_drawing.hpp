@@ -37,8 +37,8 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   void page_complete(const std::filesystem::path& picture) override;
   LineWaitWatch& window_watch() override { return *this; }
 
-  // The drawing program is running (for the tests).
-  bool drawer_running() const { return pid_ > 0; }
+  // The process of the drawing program, -1 when it is not running.
+  pid_t drawer_pid() const { return pid_; }
 
  protected:
   void call(PlotCall c) override;
