@@ -1,5 +1,5 @@
 # The drawing side of the plots: vuno-plot, a program of its own with Cairo
-# (painting, PNG) and SDL2 (the window). The program vuno links neither: it
+# (painting, reading PNG), libpng (writing it) and SDL2 (the window). The program vuno links neither: it
 # starts vuno-plot at its first plot and hands it the pages over a socket.
 
 # vuno-plot's sources are not part of the program's library.
@@ -8,7 +8,7 @@ list(FILTER VUNO_LIBRARY_SOURCES EXCLUDE REGEX "/src/plot_drawer/")
 set_target_properties(vunolib PROPERTIES SOURCES "${VUNO_LIBRARY_SOURCES}")
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VUNO_CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft fontconfig freetype2)
+pkg_check_modules(VUNO_CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft fontconfig freetype2 libpng)
 pkg_check_modules(VUNO_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 file(GLOB VUNO_DRAWER_SOURCES CONFIGURE_DEPENDS src/plot_drawer/*.cpp)

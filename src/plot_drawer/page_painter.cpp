@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,16 +178,47 @@ void PagePainter::paint(const std::vector<PlotCall>& calls) {
 }
 
 std::string PagePainter::png() {
+  // libpng, not Cairo's own writer: that one compresses hard, which takes
+  // four times as long for a page of few colours.
   std::string out;
   cairo_surface_flush(surface_);
-  const cairo_status_t status = cairo_surface_write_to_png_stream(
-      surface_,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return out;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(PAGE_WIDTH) * 3);
+  if (setjmp(png_jmpbuf(png)) != 0) {  // libpng's way of reporting a failure
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return out;
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep bytes, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(bytes), size);
       },
-      &out);
-  if (status != CAIRO_STATUS_SUCCESS) out.clear();
+      nullptr);
+  png_set_IHDR(png, info, PAGE_WIDTH, PAGE_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  for (int y = 0; y < PAGE_HEIGHT; ++y) {
+    for (int x = 0; x < PAGE_WIDTH; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, data + y * stride + 4 * x, 4);
+      row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(v >> 16);
+      row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(v >> 8);
+      row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(v);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

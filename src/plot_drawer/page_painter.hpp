@@ -1,5 +1,5 @@
 // Paints the calls of a plot page with Cairo into a 640 x 480 image, without
-// antialiasing, in the 16 palette colours, and writes it as PNG.
+// antialiasing, in the 16 palette colours, and encodes it as PNG (libpng).
 #pragma once
 
 #include <cairo.h>
