@@ -5,57 +5,54 @@
 
 namespace {
 
-using bench::Run;
+using bench::Program;
+
+// "D", "A" and the plain prognosis from the state kept before the dive.
+void schedule(vuno::Vuno& v) {
+  vuno::SEGMENT_INPUT(v);
+  vuno::SEGMENT_LOADING(v);
+  vuno::ASCENT_TO_STAGE(v);
+  if (v.r.prof.TIEFE > 4) vuno::DECO_PROGNOSIS(v);
+}
 
 // Trimix 21/35, 60 m for 25 min, ascent to 21 m: six stops.
-const std::vector<std::string> TRIMIX_60 = {"60.", "25.", "21."};
-// Air, 90 m for 40 min, ascent to 36 m: eleven stops and the pause after
-// the eleventh line (answered with an empty line).
-const std::vector<std::string> AIR_90 = {"90.", "40.", "36.", ""};
-
 void BM_Trimix60m25min(benchmark::State& state) {
-  Run run(TRIMIX_60, 0.21, 0.35, state.range(0) != 0);
-  for (auto _ : state) run.schedule();
+  Program p(state.range(0) != 0);
+  p.breathe(0.21, 0.35);
+  p.keep();
+  p.repeat(state, {"60.", "25.", "21."}, schedule);
 }
 BENCHMARK(BM_Trimix60m25min)->Arg(0)->Arg(1)->ArgName("protocol")->Unit(benchmark::kMicrosecond);
 
+// Air, 90 m for 40 min, ascent to 36 m: eleven stops and the pause after
+// the eleventh line (answered with an empty line).
 void BM_Air90m40min(benchmark::State& state) {
-  Run run(AIR_90, 0.2095, 0.000005, state.range(0) != 0);
-  for (auto _ : state) run.schedule();
+  Program p(state.range(0) != 0);
+  p.keep();
+  p.repeat(state, {"90.", "40.", "36.", ""}, schedule);
 }
 BENCHMARK(BM_Air90m40min)->Arg(0)->Arg(1)->ArgName("protocol")->Unit(benchmark::kMicrosecond);
 
 // The plain prognosis alone, from the state after "D" and "A".
 void BM_PrognosisAloneAir90m(benchmark::State& state) {
-  Run run(AIR_90, 0.2095, 0.000005, false);
-  run.schedule();
-  const vuno::Records after = run.v.r;
-  for (auto _ : state) {
-    run.v.r = after;
-    run.con.rewind();
-    run.con.read_line();
-    run.con.read_line();
-    run.con.read_line();  // the pause answer comes next
-    vuno::DECO_PROGNOSIS(run.v);
-  }
+  Program p;
+  p.dive("90.", "40.", "36.");
+  p.keep();
+  p.repeat(state, {""}, vuno::DECO_PROGNOSIS);
 }
 BENCHMARK(BM_PrognosisAloneAir90m)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 // The schedule computation alone, from the state after "D" and "A": the
 // steps of the plain prognosis without its lines.
 void BM_ScheduleComputationAir90m(benchmark::State& state) {
-  Run run(AIR_90, 0.2095, 0.000005, false);
-  run.schedule();
-  vuno::Records& r = run.v.r;
+  Program p;
+  p.dive("90.", "40.", "36.");
+  vuno::Records& r = p.v.r;
   for (auto _ : state) {
     vuno::StopWork w;
     vuno::take_copies(r, w);
-    if (!vuno::find_first_stop(run.con, w, vuno::MAX_CEILING(r.tissue.CEIL), 3)) continue;
-    if (!vuno::ascend_to_first_stop(run.v, w)) continue;
+    if (!vuno::find_first_stop(p.con, w, vuno::MAX_CEILING(r.tissue.CEIL), 3)) continue;
+    if (!vuno::ascend_to_first_stop(p.v, w)) continue;
     const vuno::LastStopRule rule(r.deco.LAST_STOP);
     for (w.S = w.FS; w.S >= 3; w.S -= 3) {
       vuno::breathe_at_stop(r, w, vuno::AMBIENT_PRESSURE(r.env, static_cast<double>(w.S)), r.gas.FN2, r.gas.FHE);

@@ -1,72 +1,19 @@
 // Cost of each risk command after a dive to 30 m for 25 min on air, with a
 // console that discards what the commands print (the fields are still
 // formatted) and answers their dialogs from a fixed list.
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <sstream>
-#include <string>
-#include <vector>
-
+#include "bench_support.hpp"
 #include "risk/commands.hpp"
-#include "shell/setup.hpp"
-#include "tissue/commands.hpp"
 
 namespace {
 
-class SilentConsole final : public vuno::Console {
- public:
-  void answer(std::vector<std::string> lines) {
-    lines_ = std::move(lines);
-    next_ = 0;
-  }
-  void rewind() { next_ = 0; }
+using bench::Program;
 
- protected:
-  void put(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-  void flush() override {}
-  bool get(std::string& text) override {
-    text = lines_.empty() ? std::string() : lines_[next_ % lines_.size()];
-    ++next_;
-    return true;
-  }
-  bool echoes() const override { return false; }
-
- private:
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-};
-
-// The program after "D" 30. / 25. (no protocol folder).
-struct AfterDive {
-  AfterDive()
-      : root(std::filesystem::temp_directory_path() / "vuno-bench-risk"),
-        clock({2026, 2, 14, 9, 5, 0}),
-        pf{con, clock, os, vuno::VunoRoot(root), vuno::this_build(), err},
-        v(pf) {
-    vuno::SET_UP_ONCE(v);
-    vuno::RESET_STATE(v);
-    con.answer({"30.", "25."});
-    vuno::SEGMENT_INPUT(v);
-    vuno::SEGMENT_LOADING(v);
-  }
-
-  std::filesystem::path root;
-  SilentConsole con;
-  vuno::FixedClock clock;
-  vuno::CapturingCommand os;
-  std::ostringstream err;
-  vuno::Platform pf;
-  vuno::Vuno v;
-};
-
+// The command again and again after "D" 30. / 25. (no protocol folder).
 void run_command(benchmark::State& state, void (*command)(vuno::Vuno&), std::vector<std::string> typed) {
-  AfterDive run;
-  run.con.answer(std::move(typed));
-  for (auto _ : state) {
-    run.con.rewind();
-    command(run.v);
-  }
+  Program p;
+  p.dive("30.", "25.");
+  p.keep();
+  p.repeat(state, typed, command);
 }
 
 void BM_Pdcs(benchmark::State& state) { run_command(state, vuno::PDCS_MODELS, {"5."}); }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/quad.hpp"
+
 namespace vuno {
 
 inline constexpr double LARGEST_DOUBLE = std::numeric_limits<double>::max();
@@ -17,6 +19,10 @@ inline constexpr double LARGEST_DOUBLE = std::numeric_limits<double>::max();
 // An infinity becomes the largest finite value of its sign; a finite value
 // or NaN stays as it is.
 inline double hold_at_largest(double x) { return std::isinf(x) ? std::copysign(LARGEST_DOUBLE, x) : x; }
+
+// A binary128 result stored as binary64: beyond the range of binary64 it
+// holds at the largest value of its sign.
+inline double held(quad x) { return hold_at_largest(narrow(x)); }
 
 // acc + term by both rules: a NaN term or sum leaves acc as it was, a sum
 // beyond binary64 holds acc at the largest value.

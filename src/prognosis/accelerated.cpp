@@ -46,15 +46,7 @@ void DECO_PROGNOSIS_AD(Vuno& v) {
 void DECO_PROGNOSIS_AD_GF(Vuno& v) {
   const DECO_SETTINGS& deco = v.r.deco;
   GfSchedule s;
-  s.header = Layout()
-                 .t(" ")
-                 .t(" Accelerated Deco Prognose mit ")
-                 .t(" Gradientenfaktoren:")
-                 .t(" ")
-                 .t(" GFHI= ")
-                 .f(deco.GFHI, 6, 2)
-                 .t(" GFLO= ")
-                 .f(deco.GFLO, 6, 2);
+  s.header = accelerated_gf_header(deco);
   s.ceiling_total = plain_total;
   s.grid = 3;
   s.gas = [](const GAS_MIX& mix, std::int64_t S) { return accelerated_gas(mix, S, 0.02); };

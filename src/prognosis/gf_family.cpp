@@ -4,6 +4,18 @@
 
 namespace vuno {
 
+Layout accelerated_gf_header(const DECO_SETTINGS& deco) {
+  return Layout()
+      .t(" ")
+      .t(" Accelerated Deco Prognose mit ")
+      .t(" Gradientenfaktoren:")
+      .t(" ")
+      .t(" GFHI= ")
+      .f(deco.GFHI, 6, 2)
+      .t(" GFLO= ")
+      .f(deco.GFLO, 6, 2);
+}
+
 double plain_total(double PN2, double PHE) { return PN2 + PHE; }
 
 double whole_minutes_of(double TMAX) { return whole_minutes(wide(TMAX)); }

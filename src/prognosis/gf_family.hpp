@@ -40,6 +40,9 @@ struct GfSchedule {
   const char* tts_hours_label = nullptr;
 };
 
+// The header of the gradient-factor forms of "AD" and "TBM".
+Layout accelerated_gf_header(const DECO_SETTINGS& deco);
+
 // PN2 + PHE.
 double plain_total(double PN2, double PHE);
 // trunc(TMAX) + 1, in binary128.

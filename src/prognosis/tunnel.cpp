@@ -69,15 +69,7 @@ void DECO_PROGNOSIS_TBM(Vuno& v) {
 void DECO_PROGNOSIS_TBM_GF(Vuno& v) {
   const DECO_SETTINGS& deco = v.r.deco;
   GfSchedule s;
-  s.header = Layout()
-                 .t(" ")
-                 .t(" Accelerated Deco Prognose mit ")
-                 .t(" Gradientenfaktoren:")
-                 .t(" ")
-                 .t(" GFHI= ")
-                 .f(deco.GFHI, 6, 2)
-                 .t(" GFLO= ")
-                 .f(deco.GFLO, 6, 2);
+  s.header = accelerated_gf_header(deco);
   s.ceiling_total = tunnel_gf_total;
   s.grid = 5;
   s.gas = tunnel_gf_gas;

@@ -10,7 +10,14 @@ namespace vuno {
 double repetitive_ndl(double pi, const RepetitiveLimits& c) {
   double n = 999.99;
   for (int i = 1; i <= NCOMP; ++i) {
-    if (!(pi > c.M0[i]) || !(pi > c.P[i])) continue;
+    if (!(pi > c.M0[i])) continue;
+    // A tension at or above the inspired pressure, which lies above the
+    // surface limit, is past its limit and never comes back below it: no
+    // time is left, as in the no-decompression time of a dive.
+    if (!(pi > c.P[i])) {
+      n = 0;
+      continue;
+    }
     // Both differences are negative, so the quotient is positive; a limit
     // beyond binary64 either way (an infinite quotient gives -infinity,
     // shown as 0 below; a zero quotient +infinity, never the smallest).

@@ -22,8 +22,9 @@ struct RepetitiveLimits {
 };
 
 // The limit at the inspired pressure pi: from 999.99, every compartment
-// with pi > M0 and pi > P gives -(1 / k) * ln((M0 - pi) / (P - pi)), and
-// the smallest counts; a negative limit shows as 0.
+// with pi > M0 and pi > P gives -(1 / k) * ln((M0 - pi) / (P - pi)), one with
+// pi > M0 and P at or above pi (past its limit for good) gives 0, and the
+// smallest counts; a negative limit shows as 0.
 double repetitive_ndl(double pi, const RepetitiveLimits& c);
 
 // The input of the planned surface interval, F3.0: any number that reads is

@@ -5,7 +5,6 @@
 #include "platform/finite.hpp"
 #include "prognosis/stop_search.hpp"
 #include "risk/commands.hpp"
-#include "risk/held.hpp"
 
 namespace vuno {
 

@@ -2,7 +2,7 @@
 // (2011) and USN (1991) that decompress from the storage depth MAXT.
 #include "platform/dialogs.hpp"
 #include "risk/commands.hpp"
-#include "risk/held.hpp"
+#include "platform/finite.hpp"
 #include "risk/saturation.hpp"
 
 namespace vuno {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dialogs.hpp"
-#include "risk/held.hpp"
+#include "platform/finite.hpp"
 #include "risk/saturation.hpp"
 
 namespace vuno {

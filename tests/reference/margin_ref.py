@@ -513,10 +513,14 @@ def table_rows(scr: Screen, st: State, nrows: int, ndl_at):
 def limit(pi, m0, p, k):
     """The smallest time to the surface limit of the compartments below
     whose tension and limit the inspired pressure lies; 999.99 when none,
-    a negative limit shown as 0."""
+    a negative limit shown as 0. A compartment whose tension already lies
+    at or above the inspired pressure, and so above its limit, has no time
+    left: 0."""
     n = 999.99
     for i in range(N):
-        if pi > m0[i] and pi > p[i]:
+        if pi > m0[i] and not pi > p[i]:
+            n = min(n, 0.0)
+        elif pi > m0[i] and pi > p[i]:
             quotient = (m0[i] - pi) / (p[i] - pi)
             t = math.inf if quotient == 0 else -(1.0 / k[i]) * math.log(quotient)
             if t < n:

@@ -430,10 +430,14 @@ TEST(SurfaceTables, RepetitiveLimitGuards) {
   c.P[4] = 1.9;
   c.M0[4] = 1.0;
   EXPECT_EQ(repetitive_ndl(2.0, c), 0.0);
-  // A tension at or above the inspired pressure takes no part.
+  // A tension at or above the inspired pressure, which lies above its
+  // surface limit, is past the limit for good: no time left.
   c.P[4] = 2.5;
-  EXPECT_EQ(repetitive_ndl(2.0, c), 999.99);
+  EXPECT_EQ(repetitive_ndl(2.0, c), 0.0);
   c.P[4] = 2.0;
+  EXPECT_EQ(repetitive_ndl(2.0, c), 0.0);
+  // Below the limit the inspired pressure does not reach, it takes no part.
+  c.M0[4] = 2.5;
   EXPECT_EQ(repetitive_ndl(2.0, c), 999.99);
 }
 

@@ -52,7 +52,7 @@ class Root:
 
 
 class Stop(Exception):
-    """Ends the current command at once (the Parts' "the command ends")."""
+    """Ends the current command at once ("the command ends")."""
 
 
 class Vuno:
