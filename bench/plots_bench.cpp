@@ -17,12 +17,12 @@ namespace {
 struct PlotRun {
   PlotRun()
       : root(std::filesystem::temp_directory_path() / "vuno-bench-plots"),
-        con({"", "45.", "25."}),
         clock({2026, 2, 14, 9, 5, 0}),
         plots(std::make_unique<vuno::DrawingSurface>(err, false)),
         pf{con, clock, os, vuno::VunoRoot(root), vuno::this_build(), err, plots.get()},
         v(pf) {
     std::filesystem::create_directories(root / "PROT");
+    con.answer({"", "45.", "25."});
     vuno::SET_UP_ONCE(v);
     vuno::RESET_STATE(v);
     v.r.gas = {0.18, 0.45, 0.37};

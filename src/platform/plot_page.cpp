@@ -79,12 +79,6 @@ std::optional<int> palette_index(std::uint32_t rgb) {
   return std::nullopt;
 }
 
-bool PlotCall::operator==(const PlotCall& o) const {
-  if (op != o.op || text != o.text || n.size() != o.n.size()) return false;
-  // Bit for bit: the same coordinates, not merely equal ones.
-  return n.empty() || std::memcmp(n.data(), o.n.data(), n.size() * sizeof(double)) == 0;
-}
-
 const char* plot_op_name(PlotOp op) {
   switch (op) {
     case PlotOp::SETVIDEOMODE: return "SETVIDEOMODE";

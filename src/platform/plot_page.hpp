@@ -55,7 +55,6 @@ struct PlotCall {
   PlotOp op;
   std::vector<double> n;
   std::string text;
-  bool operator==(const PlotCall& o) const;
 };
 
 // The name of an operation, as the plots call it.

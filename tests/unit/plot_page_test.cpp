@@ -50,7 +50,9 @@ TEST(PlotPage, CallsCrossTheSocketBitForBitOrNotAtAll) {
     EXPECT_EQ((*back)[k].op, calls[k].op);
     EXPECT_EQ((*back)[k].text, calls[k].text);
     ASSERT_EQ((*back)[k].n.size(), calls[k].n.size());
-    EXPECT_EQ(std::memcmp((*back)[k].n.data(), calls[k].n.data(), calls[k].n.size() * sizeof(double)), 0);
+    if (!calls[k].n.empty()) {
+      EXPECT_EQ(std::memcmp((*back)[k].n.data(), calls[k].n.data(), calls[k].n.size() * sizeof(double)), 0);
+    }
   }
   // A cut through a call, and an operation that does not exist, give no
   // page at all; a cut between calls gives the calls before it.
