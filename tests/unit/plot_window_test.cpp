@@ -1,8 +1,9 @@
 // The plot window on a real display: the built program under Xvfb shows the
 // page while it waits for the closing line (a screenshot of the screen is
 // the PNG it wrote, pixel for pixel), takes the window away after the line,
-// and ends the wait on Enter in the window too. Skipped, with a message,
-// where Xvfb (package xvfb) or xwd (package x11-apps) is not installed.
+// and ends the wait on Enter in the window and on closing the window too
+// (these two need xdotool). Skipped, with a message, where Xvfb (package
+// xvfb) or xwd (package x11-apps) is not installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -225,7 +226,7 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   type(vuno, "\n");
   EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "the window stays";
 
-  const std::vector<std::string> typed = {"Kommentar", "P", "", "%P", "", "Q"};
+  const std::vector<std::string> typed = {"Kommentar", "P", "", "%P", "", "HM", "", "Q"};
   if (xdotool) {
     // "%P": Enter in the window ends the wait; no line is read for it.
     type(vuno, "%P\n");
@@ -238,9 +239,21 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
                             " xdotool search --name '^VUNO$' | head -n 1)\" Return";
     EXPECT_EQ(std::system(key.c_str()), 0);
     EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "Enter did not end the wait";
+
+    // "HM": closing the window, as a window manager's close button asks it
+    // to, ends the wait too.
+    type(vuno, "HM\n");
+    const fs::path hm_png = root.path() / "PROT" / "PLOT_HM.PNG";
+    ASSERT_TRUE(within_seconds([&] { return fs::exists(hm_png); }));
+    const Pixels heat = png_pixels(hm_png);
+    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == heat; })) << "the HM page is not shown";
+    const std::string close = "python3 '" VUNO_SESSIONS_DIR "/../support/close_window.py' :" + number +
+                              " \"$(DISPLAY=:" + number + " xdotool search --name '^VUNO$' | head -n 1)\"";
+    EXPECT_EQ(std::system(close.c_str()), 0);
+    EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "closing did not end the wait";
   } else {
-    std::printf("xdotool (package xdotool) is not installed: Enter in the window is not tried\n");
-    type(vuno, "%P\n\n");
+    std::printf("xdotool (package xdotool) is not installed: Enter in the window and closing it are not tried\n");
+    type(vuno, "%P\n\nHM\n\n");
   }
   type(vuno, "Q\n");
   ::close(vuno.in);
@@ -259,12 +272,14 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   const std::string test_banner = banner_text(test_build());
   expected.replace(expected.find(test_banner), test_banner.size(), banner_text(this_build()));
   if (xdotool) {
-    const std::string at = "  was jetzt?%P\n\n";
-    expected.replace(expected.find(at), at.size(), at.substr(0, at.size() - 1));
+    for (const std::string at : {"  was jetzt?%P\n\n", "  was jetzt?HM\n\n"})
+      expected.replace(expected.find(at), at.size(), at.substr(0, at.size() - 1));
   }
   EXPECT_EQ(screen, expected);
-  EXPECT_EQ(errors, "vuno: Plot gespeichert: " + p_png.string() + "\nvuno: Plot gespeichert: " +
-                        (root.path() / "PROT" / "PLOT_PP.PNG").string() + "\n");
+  std::string saved;
+  for (const char* name : {"PLOT_P.PNG", "PLOT_PP.PNG", "PLOT_HM.PNG"})
+    saved += "vuno: Plot gespeichert: " + (root.path() / "PROT" / name).string() + "\n";
+  EXPECT_EQ(errors, saved);
 }
 
 }  // namespace
