@@ -66,6 +66,8 @@ void ask_with_default(Console& con, Prompt prompt, Read read, T& value, T defaul
 
 // Wait for Enter: one line is read and discarded.
 void wait_for_enter(Console& con);
+// The same, while the watch (the plot window) may end the wait first.
+void wait_for_enter(Console& con, LineWaitWatch& watch);
 
 // The pause: the pause line (the caller's text, or the standard one), then
 // every non-empty line runs as an operating-system command and the pause
