@@ -74,41 +74,41 @@ update="apt-get update -q [DEBIAN_FRONTEND=noninteractive]"
 
 machine 0 nosudo "" ok
 check "root, nothing installed: one update, one install of everything" 0 "$update
-apt-get install -y -q --no-install-recommends g++ make cmake libgtest-dev [DEBIAN_FRONTEND=noninteractive]" \
-  "installing: g++ make cmake libgtest-dev" tests
+apt-get install -y -q --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3 [DEBIAN_FRONTEND=noninteractive]" \
+  "installing: g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3" tests
 
 machine 1000 sudo "" ok
 check "user with sudo, nothing installed: apt-get through sudo" 0 "sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
 $update
-sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends g++ make cmake libgtest-dev libbenchmark-dev python3
-apt-get install -y -q --no-install-recommends g++ make cmake libgtest-dev libbenchmark-dev python3 [DEBIAN_FRONTEND=noninteractive]" \
+sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3 libbenchmark-dev
+apt-get install -y -q --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3 libbenchmark-dev [DEBIAN_FRONTEND=noninteractive]" \
   "" tests bench
 
 machine 1000 nosudo "" ok
 check "user without sudo: a clear error, no apt-get" 1 "" "not root and no sudo" tests
 
-machine 1000 nosudo "g++ make cmake libgtest-dev" ok
+machine 1000 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3" ok
 check "everything installed: nothing to do, even without sudo" 0 "" "" tests
 
-machine 0 nosudo "g++ make cmake libgtest-dev python3" ok
+machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3" ok
 check "only the benchmark library missing" 0 "$update
 apt-get install -y -q --no-install-recommends libbenchmark-dev [DEBIAN_FRONTEND=noninteractive]" "" tests bench
 
-machine 0 nosudo "g++ make cmake" ok
+machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core" ok
 check "the program alone needs no GoogleTest" 0 "" ""
 
-machine 0 nosudo "g++ make cmake" ok
+machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core xvfb x11-apps xdotool python3" ok
 echo "libgtest-dev deinstall ok config-files" >>"$work/db"
 check "a removed package (config files left) counts as missing" 0 "$update
 apt-get install -y -q --no-install-recommends libgtest-dev [DEBIAN_FRONTEND=noninteractive]" "" tests
 
 machine 0 nosudo "" broken
 check "apt-get fails: the script fails and says what to install" 1 "$update" \
-  "apt-get install -y --no-install-recommends g++ make cmake" tests
+  "apt-get install -y --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core" tests
 
 machine 0 nosudo "" ok
 VUNO_SETUP_DRY_RUN=1 check "dry run: prints the commands, runs no apt-get" 0 "" \
-  "+ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends g++ make cmake libgtest-dev" tests
+  "+ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3" tests
 
 machine 0 nosudo "" ok
 check "an unknown set is refused" 2 "" "unknown set 'test'" test
