@@ -1,33 +1,34 @@
-# make run   installs what is missing, builds, creates the VUNO folders and starts the program
-# make test  the same set-up, then the whole test suite
+# The same steps as the scripts, for those who have make already:
+# make run    sh scripts/run   (set-up, build the program, create the VUNO folders, start it)
+# make test   sh scripts/test  (set-up, build program and tests, create the folders, run ctest)
+# make bench  set-up with Google Benchmark, Release build of the benchmarks, run them
 BUILD ?= build
 CMAKE_FLAGS ?=
-VUNO_ROOT := $(if $(VUNO_HOME),$(VUNO_HOME),$(HOME)/VUNO)
 
-.PHONY: all deps build folders run test bench clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
 deps:
-	@./scripts/setup-deps
+	@sh scripts/setup-deps tests bench
 
-build: deps
+build:
+	@sh scripts/setup-deps tests
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$$(nproc)
+	cmake --build $(BUILD) -j$${VUNO_JOBS:-$$(nproc)}
 
-folders:
-	mkdir -p "$(VUNO_ROOT)/PROT" "$(VUNO_ROOT)/LIB"
+run:
+	@VUNO_BUILD=$(BUILD) sh scripts/run
 
-run: build folders
-	./$(BUILD)/vuno
+test:
+	@VUNO_BUILD=$(BUILD) sh scripts/test $(CMAKE_FLAGS)
 
-test: build folders
-	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
-
-bench: deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVUNO_BENCH=ON
-	cmake --build $(BUILD)-bench -j$$(nproc)
+bench:
+	@sh scripts/setup-deps bench
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVUNO_TESTS=OFF -DVUNO_BENCH=ON
+	cmake --build $(BUILD)-bench -j$${VUNO_JOBS:-$$(nproc)}
 	./$(BUILD)-bench/vuno_bench
+	python3 bench/startup.py --binary $(BUILD)-bench/vuno
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench build-sanitize
+	rm -rf $(BUILD) $(BUILD)-bench build-sanitize build-v3

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,18 @@ namespace vuno {
 // loop catches it and ends the run through the exit sequence.
 struct InputEnded {};
 
+// Something besides the keyboard that may end a wait for a typed line: the
+// plot window, where Enter or closing the window ends the wait too.
+class LineWaitWatch {
+ public:
+  virtual ~LineWaitWatch() = default;
+  // The descriptor to watch; -1 when there is nothing (any more) to watch.
+  virtual int fd() const = 0;
+  // Takes what has come on the descriptor, without waiting: true when it
+  // ends the wait. Called when the descriptor is readable, and once before.
+  virtual bool ends_wait() = 0;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -26,6 +39,10 @@ class Console {
   // One typed line, without its line end (LF or CRLF). Throws InputEnded at
   // the end of the input.
   std::string read_line();
+  // One typed line as read_line gives it, unless the watch ends the wait
+  // first: then nothing is read or echoed and the result is empty. Throws
+  // InputEnded at the end of the input.
+  std::optional<std::string> read_line_or(LineWaitWatch& watch);
   // True while a prompt waits on an open line with no read after it.
   bool line_open() const { return open_; }
   // Ends an open prompt line, so that what follows starts on a line of its own.
@@ -36,26 +53,47 @@ class Console {
   virtual void flush() = 0;
   // False at the end of the input.
   virtual bool get(std::string& text) = 0;
+  enum class Got { LINE, END, WATCH };
+  // A typed line, the end of the input, or the watch ending the wait. A
+  // console that cannot watch a descriptor beside its input only reads.
+  virtual Got get_or(std::string& text, LineWaitWatch& watch);
   // Whether each line read is echoed (standard input is not a terminal).
   virtual bool echoes() const = 0;
 
  private:
+  // A line that was read: its CR dropped, echoed where lines are.
+  std::string typed(std::string text);
   bool open_ = false;
 };
 
 // The terminal: standard output and standard input.
 class TerminalConsole final : public Console {
  public:
+  // Input from a stream: a wait reads the next line and watches nothing else.
   TerminalConsole(std::istream& in, std::ostream& out, bool echo);
+  // Input from a descriptor (the program's standard input), read through a
+  // buffer of its own, so that a wait can watch another descriptor beside it.
+  TerminalConsole(int in_fd, std::ostream& out, bool echo);
 
  protected:
   void put(std::string_view text) override;
   void flush() override;
   bool get(std::string& text) override;
+  Got get_or(std::string& text, LineWaitWatch& watch) override;
   bool echoes() const override { return echo_; }
 
  private:
-  std::istream& in_;
+  // A whole line (or the last one, at the end of the input) is buffered.
+  bool line_ready() const;
+  // Takes the next line from the buffer; false when there is none left.
+  bool take_line(std::string& text);
+  // Reads what the descriptor has into the buffer (once).
+  void fill();
+
+  std::istream* in_ = nullptr;
+  int fd_ = -1;
+  std::string buffer_;
+  bool at_end_ = false;
   std::ostream& out_;
   bool echo_;
 };

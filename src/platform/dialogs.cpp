@@ -60,6 +60,8 @@ bool ask_yes_no(Console& con, const Dialog& question) {
 
 void wait_for_enter(Console& con) { (void)con.read_line(); }
 
+void wait_for_enter(Console& con, LineWaitWatch& watch) { (void)con.read_line_or(watch); }
+
 void pause(Console& con, OsCommand& os, const std::optional<std::string>& text) {
   const std::string pause_line = text ? *text : std::string(BARE_PAUSE_LINE);
   for (;;) {

@@ -44,8 +44,30 @@ void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
 // writes "     what???" and the prompt lines come again.
 bool ask_yes_no(Console& con, const Dialog& question);
 
+// A dialog that offers a default and shows a number in its prompt: the
+// prompt is prompt(value) followed by " ?" ($), with value as it stands now
+// (the default at first, a refused entry after it was refused); `read` reads
+// the typed line into value. A read error asks again; a value that reads as
+// 0 (an empty line too) takes the default, without the limit test; a value
+// that `refused` refuses asks again.
+template <class T, class Prompt, class Read, class Refused>
+void ask_with_default(Console& con, Prompt prompt, Read read, T& value, T default_value, Refused refused) {
+  for (;;) {
+    con.prompt(prompt(value).t(" ?"));
+    FieldReader reader(con.read_line());
+    if (!read(reader, value)) continue;
+    if (value == T{0}) {
+      value = default_value;
+      return;
+    }
+    if (!refused(value)) return;
+  }
+}
+
 // Wait for Enter: one line is read and discarded.
 void wait_for_enter(Console& con);
+// The same, while the watch (the plot window) may end the wait first.
+void wait_for_enter(Console& con, LineWaitWatch& watch);
 
 // The pause: the pause line (the caller's text, or the standard one), then
 // every non-empty line runs as an operating-system command and the pause

@@ -50,7 +50,7 @@ bool clear_nonblock(int fd) {
 }
 
 // Writes all of the text; false on any error.
-bool write_all(int fd, const std::string& text) {
+bool write_all(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -195,6 +195,10 @@ TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std:
 
 bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
                       std::optional<FileId> refused) {
+  return write_file_bytes(path, joined_lines(lines), refused);
+}
+
+bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes, std::optional<FileId> refused) {
   // The file it replaces, when there is one: a regular file of its own name,
   // writable, and locked for the time of the replacement.
   Fd old(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -213,7 +217,7 @@ bool write_text_lines(const std::filesystem::path& path, const std::vector<std::
   Fd fd(create_temporary(path.parent_path(), temporary));
   if (!fd.ok()) return false;
   if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
-  const bool written = write_all(fd.get(), joined_lines(lines)) && ::fsync(fd.get()) == 0 &&
+  const bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
                        ::close(fd.release()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!written) {
     ::unlink(temporary.c_str());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vuno {
@@ -96,6 +97,11 @@ TextLines read_text_lines(const std::filesystem::path& path, int max_lines,
 // folder), cannot be written, is held with a lock by another program, is the
 // file `refused`, or the new file could not be written whole.
 bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                      std::optional<FileId> refused = std::nullopt);
+
+// The same for a file of any bytes (a picture): replaced whole, never
+// through a link.
+bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
                       std::optional<FileId> refused = std::nullopt);
 
 // Creates an empty file, only when no entry of that name exists (not even a

@@ -13,6 +13,8 @@
 
 namespace vuno {
 
+class PlotSurface;
+
 // What the banner says of the build: the six-character language tag and the
 // two lines naming the compiler and the build date.
 struct BuildInfo {
@@ -32,6 +34,9 @@ struct Platform {
   BuildInfo build;
   // Diagnostics that are not the program's own texts (standard error).
   std::ostream& err;
+  // Where the plots draw (platform/plot_surface.hpp). Without one, nothing
+  // of a plot is drawn, written or shown; its wait for the line remains.
+  PlotSurface* plots = nullptr;
 };
 
 }  // namespace vuno

@@ -4,6 +4,7 @@
 // Every value is offered with a default from the current profile.
 #include <cstdint>
 
+#include "platform/dialogs.hpp"
 #include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "risk/commands.hpp"
@@ -20,24 +21,6 @@ struct EbCoefficients {
 };
 const EbCoefficients EB_COEFFICIENTS = {-scaled(6.843Q, 1), scaled(1.968Q, 2), -scaled(6.831Q, 3), scaled(2.285Q, 2),
                                         scaled(2.302Q, 4)};
-
-// One dialog that shows the value standing now (the default at first, a
-// refused value after it was refused) and " ?" behind it. A value that reads
-// as 0 selects the default and is taken without the limit test; a value
-// above the limit asks again.
-template <class T, class Prompt, class Read, class AboveLimit>
-void ask_with_default(Console& con, Prompt prompt, Read read, T& value, T default_value, AboveLimit above_limit) {
-  for (;;) {
-    con.prompt(prompt(value).t(" ?"));
-    FieldReader reader(con.read_line());
-    if (!read(reader, value)) continue;
-    if (value == T{0}) {
-      value = default_value;
-      return;
-    }
-    if (!above_limit(value)) return;
-  }
-}
 
 }  // namespace
 

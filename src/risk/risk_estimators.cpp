@@ -102,7 +102,7 @@ void print_risk_estimators(Console& con, const Records& r, const RiskMaxima& m) 
   probability_line(con, " Methode VI:  OTF MIN        2015,         ", OTF_MIN);
   probability_line(con, " Methode VI:  OTF MAX        2015,         ", OTF_MAX);
   const std::array<double, 3> first = {EOD, EOD2, OTF};
-  statistics_line(con, MEAN_SDEV_FILTERED(first));
+  statistics_line(con, mean_sdev_filtered(first));
   asterisk_row(con, 60);
 
   // VUN I, OTF folded over EOD: a single segment so far (GESZ = ZEIT)
@@ -117,7 +117,7 @@ void print_risk_estimators(Console& con, const Records& r, const RiskMaxima& m) 
   const double VUN_II = 0.15 * S - 0.15 * std::exp(-(0.2 * GESZ));
   probability_line(con, " Meth. VUN II:  generic gas model,         ", VUN_II);
   const std::array<double, 2> second = {VUN_I, VUN_II};
-  statistics_line(con, MEAN_SDEV_FILTERED(second));
+  statistics_line(con, mean_sdev_filtered(second));
 }
 
 void RISK_ESTIMATORS(Vuno& v) { print_risk_estimators(v.con(), v.r, risk_maxima(v.r)); }

@@ -37,7 +37,7 @@ MeanSdev MEAN_SDEV(std::span<const double> values) {
   return {MEAN, narrow(q_sqrt(wide(SQ) / n))};
 }
 
-MeanSdev MEAN_SDEV_FILTERED(std::span<const double> values) {
+MeanSdev mean_sdev_filtered(std::span<const double> values) {
   const auto counts = [](double x) { return dec_ge(x, 0.0Q) && dec_lt(x, 1.0Q); };
   double SUM = 0;
   int N = 0;

@@ -43,7 +43,7 @@ struct MeanSdev {
 MeanSdev MEAN_SDEV(std::span<const double> values);
 // The same over the values that are probabilities, 0 <= v < 1, everything
 // binary64; with no such value MEAN and SDEV are both 0.
-MeanSdev MEAN_SDEV_FILTERED(std::span<const double> values);
+MeanSdev mean_sdev_filtered(std::span<const double> values);
 
 // " " " SDEV = " F8.5 "                            " "MEAN   = " F8.5
 void statistics_line(Console& con, const MeanSdev& m);

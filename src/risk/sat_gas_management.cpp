@@ -21,16 +21,15 @@ constexpr std::int64_t NO_COUNT = INT64_MAX;
 template <class T>
 void gas_entry(Console& con, const char* text, int shown_w, int read_w, T& value, T default_value, T limit,
                const std::function<std::int64_t()>& shown) {
-  for (;;) {
-    con.prompt(Layout().t(text).i(shown(), shown_w).t(" ?"));
-    std::int64_t typed = 0;
-    FieldReader reader(con.read_line());
-    if (!reader.i(read_w, typed)) continue;
-    value = static_cast<T>(typed);
-    if (value == 0) value = default_value;
-    if (value > limit) continue;
-    return;
-  }
+  ask_with_default(
+      con, [&](T) { return Layout().t(text).i(shown(), shown_w); },
+      [&](FieldReader& f, T& v) {
+        std::int64_t typed = 0;
+        if (!f.i(read_w, typed)) return false;
+        v = static_cast<T>(typed);
+        return true;
+      },
+      value, default_value, [&](T v) { return v > limit; });
 }
 
 void gas_entry(Console& con, const char* text, int shown_w, int read_w, std::int64_t& value,

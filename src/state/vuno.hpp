@@ -6,6 +6,7 @@
 
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
+#include "platform/plot_surface.hpp"
 #include "state/records.hpp"
 
 namespace vuno {
@@ -25,6 +26,9 @@ struct Vuno {
   OneBased<std::int64_t> numeric_step_counts;
 
   Console& con() { return pf.con; }
+  // The plot surface of the platform, or one that draws nowhere.
+  PlotSurface& plots() { return pf.plots != nullptr ? *pf.plots : unshown_plots; }
+  UnshownSurface unshown_plots;
 };
 
 }  // namespace vuno

@@ -35,7 +35,7 @@ Program::Program(std::vector<std::string> typed, bool folders)
     : root(folders),
       con(std::move(typed)),
       clock(test_time()),
-      pf{con, clock, os, VunoRoot(root.path()), test_build(), err},
+      pf{con, clock, os, VunoRoot(root.path()), test_build(), err, &plots},
       v(pf) {}
 
 void Program::start() {
@@ -44,11 +44,17 @@ void Program::start() {
 }
 
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root) {
+  RecordingSurface plots;
+  return run_session(lines, root, plots);
+}
+
+SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root,
+                          PlotSurface& plots) {
   ScriptedConsole con(lines);
   FixedClock clock(test_time());
   CapturingCommand os;
   std::ostringstream err;
-  Platform pf{con, clock, os, VunoRoot(root), test_build(), err};
+  Platform pf{con, clock, os, VunoRoot(root), test_build(), err, &plots};
   SessionResult result;
   result.status = run_program(pf);
   result.err = err.str();

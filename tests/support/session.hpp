@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/plot_surface.hpp"
 #include "state/vuno.hpp"
 
 namespace vuno::test {
@@ -39,8 +40,8 @@ struct SessionResult {
 LocalDateTime test_time();
 
 // One program with its platform, for tests that call routines directly: a
-// scripted console with the given typed lines, the fixed clock and a VUNO
-// root of its own (with or without PROT and LIB).
+// scripted console with the given typed lines, the fixed clock, a VUNO root
+// of its own (with or without PROT and LIB) and a plot surface that records.
 struct Program {
   explicit Program(std::vector<std::string> typed = {}, bool folders = true);
   // SET_UP_ONCE and RESET_STATE, as at program start.
@@ -51,11 +52,16 @@ struct Program {
   FixedClock clock;
   CapturingCommand os;
   std::ostringstream err;
+  RecordingSurface plots;
   Platform pf;
   Vuno v;
 };
 
+// A whole run; its plots are recorded (and dropped), or go to the surface
+// given.
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root);
+SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root,
+                          PlotSurface& plots);
 SessionResult run_session(const std::string& typed, const std::filesystem::path& root);
 
 // The banner as the program shows it with the given build lines.

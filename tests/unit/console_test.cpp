@@ -1,5 +1,7 @@
 // The console, the input dialog, the waits and the pause.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -57,6 +59,109 @@ TEST(Console, TerminalConsoleEchoesOnlyWhenAsked) {
   terminal.prompt("? ");
   EXPECT_EQ(terminal.read_line(), "typed");
   EXPECT_EQ(out2.str(), "? ");
+}
+
+// Both ends of a pipe, closed when the test is done.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fd), 0); }
+  ~Pipe() {
+    close_write();
+    if (fd[0] >= 0) ::close(fd[0]);
+  }
+  void write(const std::string& text) { ASSERT_EQ(::write(fd[1], text.data(), text.size()), ssize_t(text.size())); }
+  void close_write() {
+    if (fd[1] >= 0) ::close(fd[1]);
+    fd[1] = -1;
+  }
+  int fd[2] = {-1, -1};
+};
+
+// A watch on a pipe: each byte "E" that arrives ends the wait, anything else
+// does not.
+class PipeWatch final : public LineWaitWatch {
+ public:
+  explicit PipeWatch(int fd) : fd_(fd) {}
+  int fd() const override { return fd_; }
+  bool ends_wait() override {
+    ++asked;
+    char c = 0;
+    pollfd p{fd_, POLLIN, 0};
+    if (!ready_ || ::poll(&p, 1, 0) != 1) return false;  // never waits
+    const ssize_t n = ::read(fd_, &c, 1);
+    if (n <= 0) fd_ = -1;  // the other end has gone: nothing more to watch
+    return n == 1 && c == 'E';
+  }
+  void ready() { ready_ = true; }
+  int asked = 0;
+
+ private:
+  int fd_;
+  bool ready_ = false;
+};
+
+TEST(Console, AConsoleOnADescriptorReadsItsLinesInOrder) {
+  Pipe input;
+  input.write("first\nsecond\r\nlast");
+  input.close_write();
+  std::ostringstream out;
+  TerminalConsole con(input.fd[0], out, true);
+  con.prompt("? ");
+  EXPECT_EQ(con.read_line(), "first");
+  EXPECT_EQ(con.read_line(), "second");
+  EXPECT_EQ(con.read_line(), "last");
+  EXPECT_THROW(con.read_line(), InputEnded);
+  EXPECT_EQ(out.str(), "? first\nsecond\nlast\n");
+}
+
+TEST(Console, AWatchedWaitEndsByALineOrByTheWatch) {
+  Pipe input;
+  Pipe window;
+  std::ostringstream out;
+  TerminalConsole con(input.fd[0], out, true);
+  PipeWatch watch(window.fd[0]);
+  watch.ready();
+
+  // A typed line ends the wait, echoed as usual.
+  input.write("typed\n");
+  EXPECT_EQ(con.read_line_or(watch), std::optional<std::string>("typed"));
+  // The watch ends it: nothing is read or echoed, the next line is still there.
+  window.write("E");
+  EXPECT_EQ(con.read_line_or(watch), std::nullopt);
+  input.write("next\n");
+  EXPECT_EQ(con.read_line(), "next");
+  // What does not end the wait is taken and the wait goes on; a watch whose
+  // other end has gone is watched no more.
+  window.write("x");
+  window.close_write();
+  input.write("after\n");
+  EXPECT_EQ(con.read_line_or(watch), std::optional<std::string>("after"));
+  EXPECT_EQ(watch.fd(), -1);
+  input.close_write();
+  EXPECT_THROW(con.read_line_or(watch), InputEnded);
+  EXPECT_EQ(out.str(), "typed\nnext\nafter\n");
+}
+
+TEST(Console, ALineAlreadyBufferedComesBeforeTheWatch) {
+  Pipe input;
+  Pipe window;
+  std::ostringstream out;
+  TerminalConsole con(input.fd[0], out, true);
+  PipeWatch watch(window.fd[0]);
+  watch.ready();
+  input.write("one\ntwo\n");
+  EXPECT_EQ(con.read_line(), "one");  // "two" waits in the console's buffer
+  window.write("E");
+  EXPECT_EQ(con.read_line_or(watch), std::optional<std::string>("two"));
+  EXPECT_EQ(con.read_line_or(watch), std::nullopt);
+}
+
+TEST(Console, AScriptedConsoleReadsAndLeavesTheWatchAlone) {
+  ScriptedConsole con({"line"});
+  Pipe window;
+  PipeWatch watch(window.fd[0]);
+  EXPECT_EQ(con.read_line_or(watch), std::optional<std::string>("line"));
+  EXPECT_EQ(watch.asked, 0);
+  EXPECT_THROW(con.read_line_or(watch), InputEnded);
 }
 
 TEST(Dialog, AsksAgainSilentlyUntilAValueConvertsAndPasses) {

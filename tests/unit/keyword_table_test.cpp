@@ -44,6 +44,9 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 // a failed precondition or a command that only sets a flag): the prompt comes
 // back at once, which the test sees from the next typed word.
 const std::string RETURNS = "<prompt returns>";
+// WAITS: the command shows nothing on the screen and waits for one line (a
+// plot): the empty line typed next is taken by it, not by the prompt.
+const std::string WAITS = "<waits for a line>";
 
 struct KeywordCase {
   std::vector<std::string> forms;
@@ -60,8 +63,8 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"F", "f"}, "  Filename = ?"},
     {{"N", "n"}, " Tiefe des Wdh-TGs in Metern & cm:(m.cm): "},
     {{"M", "m"}, "  aktuelles Gemisch:"},
-    {{"P", "p"}, RETURNS},
-    {{"%P", "%p"}, RETURNS},
+    {{"P", "p"}, WAITS},
+    {{"%P", "%p"}, WAITS},
     {{"T", "t"}, "     Gemisch   O2 =  0.21   He =  0.00   N2 =  0.79"},
     {{"V", "v"}, " Eingabe des Oberflaechen-Atemminutenvolumen"},
     {{"R", "r"}, " als Dezimalzahl (Bsp.: 80 % = 0.8)\\"},
@@ -92,7 +95,7 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"te", "TE"}, "  Eingabe der durchschnittlichen Wassertemperatur"},
     {{"rs", "RS"}, "  ... der wievielte TG des Tages soll simuliert werden?  "},
     {{"bp", "BP"}, RETURNS},
-    {{"hm", "HM"}, RETURNS},
+    {{"hm", "HM"}, WAITS},
     {{"cp", "CP"}, RETURNS},
     {{"cs", "CS"}, RETURNS},
     {{"SAT", "sat"}, RETURNS},
@@ -121,6 +124,10 @@ TEST(CommandWords, EveryKeywordInBothSpellingsReachesItsRoutine) {
         const Typed r = run({word, NEXT});
         const std::string after = answer_to(r.screen, word);
         EXPECT_EQ(after.substr(0, NEXT_ANSWER.size()), NEXT_ANSWER) << word;
+      } else if (c.first == WAITS) {
+        const Typed r = run({word, "", NEXT});
+        const std::string after = answer_to(r.screen, word);
+        EXPECT_EQ(after.substr(0, NEXT_ANSWER.size() + 1), "\n" + NEXT_ANSWER) << word;
       } else {
         const Typed r = run({word});
         const std::string after = answer_to(r.screen, word);

@@ -19,6 +19,19 @@ const std::map<std::string, int>& stack() {
   return ranks;
 }
 
+void check_drawer_includes(const fs::path& file, const fs::path& rel) {
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::ifstream in(file);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) continue;
+    const std::string target = m[1].str();
+    EXPECT_TRUE(target.rfind("plot_drawer/", 0) == 0 || target == "platform/plot_page.hpp")
+        << rel << ":" << number << " includes " << target;
+  }
+}
+
 TEST(Layers, NoFileIncludesFromAFolderAboveItsOwn) {
   const fs::path src = fs::path(VUNO_SESSIONS_DIR) / ".." / ".." / "src";
   ASSERT_TRUE(fs::is_directory(src));
@@ -29,6 +42,12 @@ TEST(Layers, NoFileIncludesFromAFolderAboveItsOwn) {
     const fs::path rel = fs::relative(e.path(), src);
     if (rel.begin() == rel.end() || std::next(rel.begin()) == rel.end()) continue;  // main.cpp sits on top
     const std::string folder = rel.begin()->string();
+    if (folder == "plot_drawer") {
+      // The plots' drawing program, a program of its own: it includes from
+      // its own folder and the page definition of the platform only.
+      check_drawer_includes(e.path(), rel);
+      continue;
+    }
     ASSERT_TRUE(stack().count(folder)) << "a folder outside the stack: " << folder;
     ++files;
     std::ifstream in(e.path());

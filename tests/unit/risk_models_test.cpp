@@ -86,7 +86,7 @@ TEST(RiskFormulas, MeanAndDeviation) {
       {{}, 0.0, 0.0},
   };
   for (const auto& c : cases) {
-    const MeanSdev m = MEAN_SDEV_FILTERED(c.values);
+    const MeanSdev m = mean_sdev_filtered(c.values);
     EXPECT_DOUBLE_EQ(m.MEAN, c.mean);
     EXPECT_DOUBLE_EQ(m.SDEV, c.sdev);
   }

@@ -512,6 +512,11 @@ class Vuno:
     def cmd_bang(self):
         self.pause("zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT")
 
+    def cmd_plot(self):
+        # The plots print nothing on the screen; each waits for one line
+        # (their pages: plots_ref.py).
+        self.wait_enter()
+
     def cmd_pending(self):
         pass
 
@@ -1569,14 +1574,14 @@ KEYWORDS = {}
 for _names, _routine in [
     (("?", "??", "HELP", "help"), "HELP"), (("Q", "EX", "q", "ex"), "exit"), (("D", "d"), "D"),
     (("E", "e"), "E"), (("O", "o"), "O"), (("A", "a"), "A"), (("Z", "z"), "Z"), (("F", "f"), "F"),
-    (("N", "n"), "N"), (("M", "m"), "M"), (("P", "p"), "pending"), (("%P", "%p"), "pending"), (("T", "t"), "T"),
+    (("N", "n"), "N"), (("M", "m"), "M"), (("P", "p"), "plot"), (("%P", "%p"), "plot"), (("T", "t"), "T"),
     (("V", "v"), "V"), (("R", "r"), "R"), (("W", "w"), "W"), (("L", "l"), "L"), (("S", "s"), "S"),
     (("PMRC", "pmrc"), "PMRC"), (("NC", "nc"), "NC"), (("HC", "hc"), "HC"), (("ASY", "asy"), "ASY"),
     (("OC", "oc"), "OC"), (("RL", "rl"), "RL"), (("B", "b"), "B"), (("LS", "ls"), "LS"), (("AR", "ar"), "AR"),
     (("AD", "ad"), "AD"), (("TBM", "tbm"), "TBM"), (("TBAB", "tbab"), "pending"), (("GF", "gf"), "GF"),
     (("MX", "mx"), "MX"), (("TA", "ta"), "TA"), (("PDCS", "pdcs"), "finished"), (("BPA", "bpa"), "finished"),
     (("RE", "re"), "finished"), (("LAT", "lat"), "LAT"), (("O2", "o2"), "O2"), (("di", "DI"), "DI"),
-    (("te", "TE"), "TE"), (("rs", "RS"), "pending"), (("bp", "BP"), "BP"), (("hm", "HM"), "pending"),
+    (("te", "TE"), "TE"), (("rs", "RS"), "pending"), (("bp", "BP"), "BP"), (("hm", "HM"), "plot"),
     (("cp", "CP"), "finished"), (("cs", "CS"), "finished"), (("SAT", "sat"), "SAT"), (("K", "k"), "pending"),
     (("ds", "DS"), "pending"), (("bsc", "BSC"), "BSC"), (("umr", "UMR"), "UMR"), (("pdbr", "PDBR"), "pending"),
     (("coab", "COAB"), "pending"), (("ON", "on"), "ON"), (("OFF", "off"), "OFF"), (("CLR", "clr"), "CLR"),

@@ -1,0 +1,247 @@
+#include "platform/plot_drawing.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/files.hpp"
+
+extern char** environ;
+
+namespace vuno {
+
+namespace {
+
+constexpr const char* DRAWER_NAME = "vuno-plot";
+// How long a page may take to be drawn, the drawing program's start included.
+constexpr int DRAW_TIMEOUT_MS = 20000;
+
+bool is_executable(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+long long now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The note of a page without a window, as the drawing program gave it.
+std::string window_note(const DrawnPage& page) {
+  if (page.window == WindowState::SHOWN) return {};
+  return page.note.empty() ? std::string("kein Fenster") : page.note;
+}
+
+}  // namespace
+
+std::filesystem::path find_drawing_program() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    const std::filesystem::path beside = std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / DRAWER_NAME;
+    if (is_executable(beside)) return beside;
+  }
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string_view rest(path);
+  while (true) {
+    const size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : std::string(dir)) / DRAWER_NAME;
+    if (is_executable(candidate)) return candidate;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+DrawingSurface::DrawingSurface(std::ostream& err, bool windows, std::filesystem::path drawer)
+    : err_(err), windows_(windows), drawer_(std::move(drawer)) {}
+
+DrawingSurface::~DrawingSurface() { stop(false); }
+
+void DrawingSurface::call(PlotCall c) {
+  if (c.op == PlotOp::SETVIDEOMODE && !c.n.empty()) {
+    if (c.n[0] == 18) {
+      page_.clear();
+    } else if (c.n[0] == -1 && shown_) {
+      // Back to the text window: the plot window goes.
+      shown_ = false;
+      send(frame_message(DrawMessage::HIDE, {}));
+    }
+  }
+  page_.push_back(std::move(c));
+}
+
+void DrawingSurface::page_complete(const std::filesystem::path& picture) {
+  shown_ = false;
+  std::optional<DrawnPage> drawn;
+  std::string why = std::string(DRAWER_NAME) + " antwortet nicht";
+  // A drawing program that has gone since the last plot is started anew.
+  for (int attempt = 0; attempt < 2 && !drawn; ++attempt) {
+    const bool was_running = pid_ > 0;
+    if (!start(why)) break;
+    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)))) drawn = await_drawn();
+    if (!drawn) {
+      stop(true);
+      if (!was_running) break;
+    }
+  }
+  if (!drawn) {
+    err_ << "vuno: der Plot kann nicht gezeichnet werden (" << why << ")\n";
+    return;
+  }
+  shown_ = drawn->window == WindowState::SHOWN;
+  const std::string note = window_note(*drawn);
+  const bool written = !drawn->png.empty() && write_file_bytes(picture, drawn->png);
+  if (written) {
+    err_ << "vuno: Plot gespeichert: " << picture.string();
+    if (!note.empty()) err_ << " (keine Anzeige: " << note << ")";
+  } else {
+    err_ << "vuno: " << picture.string() << " kann nicht geschrieben werden";
+    if (note.empty()) {
+      err_ << "; der Plot wird nur angezeigt";
+    } else {
+      err_ << "; keine Anzeige: " << note;
+    }
+  }
+  err_ << "\n";
+  err_.flush();
+}
+
+bool DrawingSurface::ends_wait() {
+  const bool alive = receive_ready();
+  while (auto m = reader_.next()) {
+    if (m->first == DrawMessage::ENTER) return true;
+    if (m->first == DrawMessage::CLOSED) {
+      shown_ = false;
+      return true;
+    }
+  }
+  if (!alive) {
+    // The drawing program has gone, and its window with it: the wait goes on
+    // for the typed line.
+    shown_ = false;
+    stop(true);
+  }
+  return false;
+}
+
+bool DrawingSurface::start(std::string& why) {
+  if (pid_ > 0) return true;
+  const std::filesystem::path drawer = drawer_.empty() ? find_drawing_program() : drawer_;
+  if (drawer.empty() || !is_executable(drawer)) {
+    why = std::string(DRAWER_NAME) + " nicht gefunden";
+    return false;
+  }
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    why = "keine Verbindung";
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The socket is the drawing program's standard input; its standard output
+  // goes nowhere, so nothing of it reaches the screen text.
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string program = drawer.string();
+  std::string no_window = "--no-window";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  if (!windows_) argv.push_back(no_window.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (failed != 0) {
+    ::close(ends[0]);
+    why = program + " kann nicht gestartet werden";
+    return false;
+  }
+  pid_ = pid;
+  socket_ = ends[0];
+  reader_ = MessageReader();
+  return true;
+}
+
+void DrawingSurface::stop(bool at_once) {
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+  shown_ = false;
+  if (pid_ <= 0) return;
+  // Without its socket the drawing program ends by itself; it is given a
+  // moment before it is ended.
+  int status = 0;
+  for (int k = 0; !at_once && k < 200; ++k) {
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_ || (done < 0 && errno != EINTR)) {
+      pid_ = -1;
+      return;
+    }
+    ::usleep(5000);
+  }
+  ::kill(pid_, SIGKILL);
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+bool DrawingSurface::send(std::string_view bytes) {
+  while (!bytes.empty() && socket_ >= 0) {
+    const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return bytes.empty();
+}
+
+bool DrawingSurface::receive_ready() {
+  if (socket_ < 0) return false;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n > 0) {
+      reader_.feed(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+std::optional<DrawnPage> DrawingSurface::await_drawn() {
+  const long long until = now_ms() + DRAW_TIMEOUT_MS;
+  for (;;) {
+    // Enter or a close from a window shown before belong to that page.
+    while (auto m = reader_.next()) {
+      if (m->first == DrawMessage::DRAWN) return decode_drawn(m->second);
+    }
+    const long long left = until - now_ms();
+    if (left <= 0) return std::nullopt;
+    pollfd p{socket_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    if (!receive_ready()) {
+      // The drawing program has gone; what it sent before it went still counts.
+      while (auto m = reader_.next()) {
+        if (m->first == DrawMessage::DRAWN) return decode_drawn(m->second);
+      }
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace vuno

@@ -1,0 +1,78 @@
+// The plot surface of the real program: the calls of a page are recorded
+// here and, when the page is complete, handed to the drawing program
+// vuno-plot over a socket. vuno-plot paints them (Cairo), returns the PNG,
+// and shows the page in a window (SDL2) where a display is; Enter in that
+// window, or closing it, comes back as a message that ends the wait.
+//
+// The drawing libraries live only in vuno-plot, which is started at the
+// first plot, so a run that draws no plot never loads them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/plot_surface.hpp"
+
+namespace vuno {
+
+class DrawingSurface final : public PlotSurface, private LineWaitWatch {
+ public:
+  // `windows`: a page may be shown in a window where a display is.
+  // `drawer`: the drawing program; empty for vuno-plot beside the running
+  // program, or else the first one in PATH.
+  explicit DrawingSurface(std::ostream& err, bool windows = true, std::filesystem::path drawer = {});
+  ~DrawingSurface() override;
+  DrawingSurface(const DrawingSurface&) = delete;
+  DrawingSurface& operator=(const DrawingSurface&) = delete;
+
+  // The page is drawn and written to `picture`, and shown where a display
+  // is; one line on standard error says where the picture went (or why
+  // there is none).
+  void page_complete(const std::filesystem::path& picture) override;
+  LineWaitWatch& window_watch() override { return *this; }
+
+  // The process of the drawing program, -1 when it is not running.
+  pid_t drawer_pid() const { return pid_; }
+
+ protected:
+  void call(PlotCall c) override;
+
+ private:
+  // The window: watched while it shows the page.
+  int fd() const override { return shown_ ? socket_ : -1; }
+  bool ends_wait() override;
+
+  // Starts the drawing program when it is not running; false, with the
+  // reason in `why`, when it cannot be started.
+  bool start(std::string& why);
+  // Ends the drawing program: it ends by itself when its socket closes.
+  void stop(bool at_once);
+  bool send(std::string_view bytes);
+  // Reads what has arrived without waiting; false when the drawing program
+  // has gone.
+  bool receive_ready();
+  // The drawn page, waiting for it at most a while; empty when the drawing
+  // program fails or takes too long (it is then ended).
+  std::optional<DrawnPage> await_drawn();
+
+  std::ostream& err_;
+  bool windows_;
+  std::filesystem::path drawer_;
+  std::vector<PlotCall> page_;
+  int socket_ = -1;
+  pid_t pid_ = -1;
+  bool shown_ = false;
+  MessageReader reader_;
+};
+
+// The drawing program: vuno-plot in the folder of the running program, or
+// else the first in PATH; empty when there is none.
+std::filesystem::path find_drawing_program();
+
+}  // namespace vuno

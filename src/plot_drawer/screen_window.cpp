@@ -1,0 +1,96 @@
+#include "plot_drawer/screen_window.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vuno {
+
+bool display_present() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+ScreenWindow::ScreenWindow(bool wanted) : wanted_(wanted) {}
+
+ScreenWindow::~ScreenWindow() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (started_) SDL_Quit();
+}
+
+WindowState ScreenWindow::show(const unsigned char* pixels, int stride, std::string& note) {
+  if (!wanted_) {
+    note = "Fenster abgeschaltet";
+    return WindowState::NO_DISPLAY;
+  }
+  if (!display_present()) {
+    note = "kein Bildschirm";
+    return WindowState::NO_DISPLAY;
+  }
+  if (!started_ && !failed_) {
+    // Ctrl-C and the like end the drawing program as usual.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      started_ = true;
+    } else {
+      failed_ = true;
+      failure_ = SDL_GetError();
+    }
+  }
+  if (started_ && window_ == nullptr) {
+    window_ = SDL_CreateWindow("VUNO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PAGE_WIDTH, PAGE_HEIGHT,
+                               SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) failure_ = SDL_GetError();
+  }
+  if (window_ == nullptr) {
+    note = "kein Fenster: " + failure_;
+    return WindowState::FAILED;
+  }
+  stride_ = stride;
+  page_.assign(pixels, pixels + static_cast<size_t>(stride) * PAGE_HEIGHT);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  shown_ = true;
+  redraw();
+  return WindowState::SHOWN;
+}
+
+void ScreenWindow::hide() {
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+void ScreenWindow::redraw() {
+  if (!shown_ || window_ == nullptr) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(page_.data(), PAGE_WIDTH, PAGE_HEIGHT, 32, stride_,
+                                                         SDL_PIXELFORMAT_RGB888);
+  if (target != nullptr && page != nullptr) {
+    SDL_BlitSurface(page, nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  }
+  if (page != nullptr) SDL_FreeSurface(page);
+}
+
+std::vector<DrawMessage> ScreenWindow::events() {
+  std::vector<DrawMessage> heard;
+  if (!started_) return heard;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+      if (shown_) heard.push_back(DrawMessage::ENTER);
+    } else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) || e.type == SDL_QUIT) {
+      if (shown_) {
+        hide();
+        heard.push_back(DrawMessage::CLOSED);
+      }
+    } else if (e.type == SDL_WINDOWEVENT) {
+      redraw();
+    }
+  }
+  return heard;
+}
+
+}  // namespace vuno

@@ -1,0 +1,49 @@
+// The page in a window of its own (SDL2), where a display is: shown while
+// the program waits for its line, redrawn whenever the window needs it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/plot_page.hpp"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace vuno {
+
+class ScreenWindow {
+ public:
+  // `wanted`: pages may be shown at all (windows are not switched off).
+  explicit ScreenWindow(bool wanted);
+  ~ScreenWindow();
+  ScreenWindow(const ScreenWindow&) = delete;
+  ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+  // Shows the page (640 x 480 pixels of 32 bits, xRGB); what came of it,
+  // with the reason in `note` when there is no window.
+  WindowState show(const unsigned char* pixels, int stride, std::string& note);
+  void hide();
+  bool shown() const { return shown_; }
+
+  // Handles what happened in the window; what the program must hear of:
+  // Enter pressed, the window closed.
+  std::vector<DrawMessage> events();
+
+ private:
+  void redraw();
+
+  bool wanted_;
+  bool started_ = false;
+  bool failed_ = false;
+  std::string failure_;
+  bool shown_ = false;
+  SDL_Window* window_ = nullptr;
+  std::vector<unsigned char> page_;
+  int stride_ = 0;
+};
+
+// Whether a display is there to show a window on.
+bool display_present();
+
+}  // namespace vuno
