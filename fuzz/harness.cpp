@@ -153,6 +153,22 @@ bool same_records(const Records& a, const Records& b) {
          a.flags.PROTMODE == b.flags.PROTMODE && a.flags.CMD == b.flags.CMD;
 }
 
+void CheckingPlotSurface::call(PlotCall c) {
+  ++calls_;
+  for (double x : c.n) {
+    if (!std::isfinite(x)) fail(std::string("a plot call was given NaN or an infinity (") + plot_op_name(c.op) + ")");
+  }
+  if (c.op == PlotOp::VALUE_OUTPUT && !allow_word_ && has_non_finite_word(c.text)) {
+    fail("a plot shows NaN or an infinity: " + c.text);
+  }
+}
+
+void CheckingPlotSurface::page_complete(const std::filesystem::path& picture) {
+  if (picture.parent_path() != prot_ || !is_plain_file_name(picture.filename().string())) {
+    fail("a plot picture is named outside PROT: " + picture.string());
+  }
+}
+
 void RecordingCommand::run(const std::string& command_line, Console&) { lines.push_back(command_line); }
 
 FreshRoot::FreshRoot() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/plot_surface.hpp"
 #include "state/records.hpp"
 
 namespace vuno::fuzz {
@@ -104,6 +105,28 @@ const Records& records_at_start();
 // Two records hold the same values, bit for bit in every binary64 (a NaN
 // equal to itself), and the same texts and flags.
 bool same_records(const Records& a, const Records& b);
+
+// The plots' surface in a fuzz run: nothing is drawn, written or shown, and
+// no drawing program is started. Every call is checked: its numbers finite,
+// the text of a value shown on the page without NaN or an infinity (unless
+// the input holds such a word), and the picture of a complete page named in
+// PROT.
+class CheckingPlotSurface final : public PlotSurface {
+ public:
+  CheckingPlotSurface(std::filesystem::path prot, bool allow_word) : prot_(std::move(prot)), allow_word_(allow_word) {}
+  void page_complete(const std::filesystem::path& picture) override;
+  LineWaitWatch& window_watch() override { return no_window_; }
+  size_t calls() const { return calls_; }
+
+ protected:
+  void call(PlotCall c) override;
+
+ private:
+  std::filesystem::path prot_;
+  bool allow_word_;
+  size_t calls_ = 0;
+  NoWindow no_window_;
+};
 
 // A file placed into the VUNO root's PROT folder before a run.
 struct PlacedFile {

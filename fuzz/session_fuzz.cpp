@@ -1,7 +1,7 @@
 // The whole program in-process: the typed lines and the files the user
 // prepared come from the input; the real main loop runs on a console that
 // checks every line, with the fixed clock, an operating-system command that
-// only records, and a fresh VUNO root.
+// only records, a plot surface that only checks, and a fresh VUNO root.
 //
 // Input: the typed text (LF or CRLF lines), then optionally files for the
 // PROT folder, each as a NUL byte, its name, LF and its content:
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   FixedClock clock(fuzz_time());
   RecordingCommand os;
   std::ostringstream err;
-  Platform pf{con, clock, os, VunoRoot(root.path()), fuzz_build(), err};
+  CheckingPlotSurface plots(root.path() / "PROT", has_non_finite_word(input));
+  Platform pf{con, clock, os, VunoRoot(root.path()), fuzz_build(), err, &plots};
   {
     auto v = std::make_unique<Vuno>(pf);
     con.watch(&v->r);

@@ -14,6 +14,21 @@ namespace {
 // A count whose divisor is 0 has no value: its field shows asterisks.
 constexpr std::int64_t NO_COUNT = INT64_MAX;
 
+// Whole sums and products beyond the 64-bit range (a default taken from an
+// extreme profile is not held to the entry's limit) hold at the largest
+// integer of their sign, as q_trunc_for_field does: the field shows
+// asterisks.
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+std::int64_t times(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+  return r;
+}
+
 // One entry of the dialog: its text with the number shown() and " ?" $,
 // then an Iw read. A read error asks again with the same number; 0 (an empty
 // line too) selects the default; a value above the limit asks again, now
@@ -79,30 +94,31 @@ void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
   gas_entry(con, "  tank volume (watercapacity) [L] =", 4, 4, TANK_L, 50, 5000);
   gas_entry(con, "  tank/storage pressure [bar] = ", 4, 4, TANK_BAR, 200, 500);
 
-  // The entries are bounded by their limits and fields, so every product
-  // below fits; only a divisor of 0 leaves a count without a value.
+  // Typed entries are bounded by their limits and fields; the defaults of an
+  // extreme profile are not, so the whole sums and products below hold at
+  // the largest integer. A divisor of 0 leaves a count without a value.
   TANK_BAR = TANK_BAR - 2;  // the usable pressure
   const std::int64_t RUN_HOURS =
-      q_trunc_for_field(wide(COMP_MIN) / 60 + static_cast<quad>(BOTTOM_HOURS) + static_cast<quad>(TTS_HOURS)) + 1;
+      plus(q_trunc_for_field(wide(COMP_MIN) / 60 + static_cast<quad>(BOTTOM_HOURS) + static_cast<quad>(TTS_HOURS)), 1);
   const double GAS_DAYS = narrow(static_cast<quad>(RUN_HOURS) / 24);
   const double run_min =
-      COMP_MIN + 1.0 + static_cast<double>(60 * BOTTOM_HOURS) + static_cast<double>(60 * TTS_HOURS);
-  const std::int64_t RUN_MIN = q_trunc_for_field(wide(run_min)) + 1;
+      COMP_MIN + 1.0 + static_cast<double>(times(60, BOTTOM_HOURS)) + static_cast<double>(times(60, TTS_HOURS));
+  const std::int64_t RUN_MIN = plus(q_trunc_for_field(wide(run_min)), 1);
   const quad chamber_gas = static_cast<quad>(CHAMBER_M3) * (static_cast<quad>(BOTTOM_DEPTH) / 10 + 1);
   const std::int64_t BOTTOM_GAS = q_trunc_for_field(chamber_gas);
   const quad leaks = static_cast<quad>(BOTTOM_GAS) * (static_cast<quad>(LEAK_PCT) * 0.01Q) * wide(GAS_DAYS);
   const std::int64_t LEAK_GAS = q_trunc_for_field(leaks);
-  const std::int64_t LEAK_PER_DAY = q_trunc_for_field(static_cast<quad>(BOTTOM_GAS * LEAK_PCT) * 0.01Q);
+  const std::int64_t LEAK_PER_DAY = q_trunc_for_field(static_cast<quad>(times(BOTTOM_GAS, LEAK_PCT)) * 0.01Q);
   const std::int64_t tank_litres_bar = TANK_L * TANK_BAR;
   const std::int64_t TANK_M3 = tank_litres_bar / 1000;
   const std::int64_t TANKS_BOTTOM =
       TANK_M3 == 0 ? NO_COUNT : q_trunc_for_field((chamber_gas + leaks) / static_cast<quad>(TANK_M3));
   const double O2_M3 =
-      narrow(static_cast<quad>(PERSONS * RUN_MIN * O2_LPM / 1000) * (1 + static_cast<quad>(LEAK_PCT) * 0.01Q));
+      narrow(static_cast<quad>(times(times(PERSONS, RUN_MIN), O2_LPM) / 1000) * (1 + static_cast<quad>(LEAK_PCT) * 0.01Q));
   const std::int64_t TANKS_O2 =
       tank_litres_bar == 0
           ? NO_COUNT
-          : q_trunc_for_field(wide(O2_M3 * 1000 / static_cast<double>(tank_litres_bar))) + 1;
+          : plus(q_trunc_for_field(wide(O2_M3 * 1000 / static_cast<double>(tank_litres_bar))), 1);
 
   con.line(Layout()
                .nl()
@@ -127,11 +143,11 @@ void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
                .t(" hours")
                .nl()
                .t("  req. TOTAL BOTTOM GAS = ca.")
-               .i(BOTTOM_GAS + LEAK_GAS, 6)
+               .i(plus(BOTTOM_GAS, LEAK_GAS), 6)
                .t(" [m**3] ")
                .nl()
                .t("  i.e. ca.: ")
-               .i(TANKS_BOTTOM == NO_COUNT ? NO_COUNT : TANKS_BOTTOM + 1, 4)
+               .i(TANKS_BOTTOM == NO_COUNT ? NO_COUNT : plus(TANKS_BOTTOM, 1), 4)
                .t(" tanks @ ")
                .i(TANK_BAR, 4)
                .t(" [bar]  with ")

@@ -53,9 +53,15 @@ void NDL_REMAINING(Vuno& v) {
 
 // The depth at which the tension of a half-time TAU, loaded for GESZ minutes
 // at TIEFE, meets the given limit: TIEFE - 2^(-x) * ((TIEFE + 10) - limit),
-// where x = GESZ / TAU.
+// where x = GESZ / TAU. A negative dive time can make 2^(-x) leave even
+// binary128: a difference of 0 then still gives TIEFE, and a depth beyond the
+// range holds at the largest value of its sign (the field shows asterisks).
 quad pdis(double TIEFE, quad x, quad limit) {
-  return wide(TIEFE) - q_exp2(-x) * ((wide(TIEFE) + 10.0Q) - limit);
+  const quad difference = (wide(TIEFE) + 10.0Q) - limit;
+  if (difference == 0) return wide(TIEFE);
+  const quad depth = wide(TIEFE) - q_exp2(-x) * difference;
+  if (!q_finite(depth)) return depth > 0 ? wide(LARGEST_DOUBLE) : -wide(LARGEST_DOUBLE);
+  return depth;
 }
 
 void deep_stop_suggestions(Vuno& v, quad half_sum) {

@@ -278,6 +278,19 @@ struct Gas : Chain {
 
 const std::vector<std::string> ALL_DEFAULTS = {"Y", "", "", "", "", "", "", "", "", "", ""};
 
+// The defaults of an extreme profile are not held to the entries' limits:
+// the run time, its minutes and the counts built on them leave the 64-bit
+// range and hold at the largest integer, shown as asterisks (never an
+// overflow of the integer arithmetic).
+TEST(SaturationGas, DefaultsOfAnExtremeProfileHoldAtTheLargestInteger) {
+  Gas g(1e300, 1e300, ALL_DEFAULTS);
+  const std::string screen = g.screen();
+  EXPECT_NE(screen.find("  max. bottom depth [m] = *** ?"), std::string::npos);
+  EXPECT_NE(screen.find("  total run time: ****** hours"), std::string::npos);
+  EXPECT_NE(screen.find("  req. TOTAL BOTTOM GAS = ca.****** [m**3] "), std::string::npos);
+  EXPECT_NE(screen.find(" L/min O2  during: ***** minutes = ca. "), std::string::npos);
+}
+
 TEST(SaturationGas, AllDefaultsAt100Metres) {
   Gas g(100, 101.69, ALL_DEFAULTS);
   EXPECT_EQ(g.screen(),
