@@ -61,10 +61,19 @@ AscentInputs ascent_inputs(Records& r, double d1) {
   return a;
 }
 
-WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE) {
+double weighted_by_tensions(double PN2, double PHE, double vN2, double vHE) {
   const double sum = PHE + PN2;
-  if (sum == 0.0) return {aN2, bN2};
-  return {(PHE * aHE + PN2 * aN2) / sum, (PHE * bHE + PN2 * bN2) / sum};
+  if (sum == 0.0) return vN2;
+  const double mean = (PHE * vHE + PN2 * vN2) / sum;
+  if (std::isfinite(sum) && std::isfinite(mean)) return mean;
+  // Tensions so large that the products or their sum leave binary64 (held
+  // there by a profile beyond the range): the same mean in binary128, held at
+  // the largest value.
+  return held((wide(PHE) * wide(vHE) + wide(PN2) * wide(vN2)) / (wide(PHE) + wide(PN2)));
+}
+
+WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE) {
+  return {weighted_by_tensions(PN2, PHE, aN2, aHE), weighted_by_tensions(PN2, PHE, bN2, bHE)};
 }
 
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
@@ -73,9 +82,7 @@ Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, d
 }
 
 double weighted_rate(double PN2, double PHE, double kN2, double kHE) {
-  const double sum = PHE + PN2;
-  if (sum == 0.0) return kN2;
-  return (PHE * kHE + PN2 * kN2) / sum;
+  return weighted_by_tensions(PN2, PHE, kN2, kHE);
 }
 
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE) {

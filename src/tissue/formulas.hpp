@@ -77,6 +77,10 @@ struct Weighted {
   double k;
 };
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
+// A value of each gas weighted by the compartment's tensions:
+// (PHE * vHE + PN2 * vN2) / (PHE + PN2), vN2 for an empty compartment. Where
+// the products or the sum leave binary64 the mean is taken in binary128.
+double weighted_by_tensions(double PN2, double PHE, double vN2, double vHE);
 // The rate constant weighted the same way from the rates kN2 and kHE.
 double weighted_rate(double PN2, double PHE, double kN2, double kHE);
 // a and b weighted the same way from the coefficients of the two gases.

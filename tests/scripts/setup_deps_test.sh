@@ -110,6 +110,10 @@ machine 0 nosudo "" ok
 VUNO_SETUP_DRY_RUN=1 check "dry run: prints the commands, runs no apt-get" 0 "" \
   "+ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core libgtest-dev xvfb x11-apps xdotool python3" tests
 
+machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core" ok
+check "the fuzz set adds clang and its run-times" 0 "$update
+apt-get install -y -q --no-install-recommends clang libclang-rt-dev [DEBIAN_FRONTEND=noninteractive]" "" fuzz
+
 machine 0 nosudo "" ok
 check "an unknown set is refused" 2 "" "unknown set 'test'" test
 

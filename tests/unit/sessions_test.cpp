@@ -7,10 +7,14 @@
 // starts with "pipe_" also run through the built program with a pipe.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 #include "support/session.hpp"
 
@@ -118,5 +122,63 @@ std::vector<std::string> piped_names() {
 INSTANTIATE_TEST_SUITE_P(Binary, PipedSession, ::testing::ValuesIn(piped_names()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PipedSession);
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string binary_run(const fs::path& root, const std::string& redirections) {
+  return "VUNO_HOME='" + root.string() + "' '" VUNO_BINARY "' " + redirections;
+}
+
+// Two programs at once on one VUNO root: the first holds the protocol while
+// its dive goes on; the second, started and ended in the meantime, is
+// refused the protocol (it says so and asks for no comment) and writes
+// nothing into it. The first run's protocol is then exactly the one it
+// leaves when it runs alone.
+TEST(TwoRunsOnOneRoot, TheSecondRunIsRefusedTheProtocolAndTheFirstStaysWhole) {
+  const std::string first_lines = "erster Lauf\nD\n30.\n20.\nA\n9.\n";
+  TempRoot alone;
+  {
+    const fs::path in = alone.path() / "first.in";
+    std::ofstream(in) << first_lines << "Q\n";
+    const int status = std::system(binary_run(alone.path(), "< '" + in.string() + "' > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  TempRoot root;
+  const fs::path first_out = root.path() / "first.out";
+  FILE* first = popen(binary_run(root.path(), "> '" + first_out.string() + "' 2>&1").c_str(), "w");
+  ASSERT_NE(first, nullptr);
+  fputs(first_lines.c_str(), first);
+  fflush(first);
+  // The first run has read every line once it asks for the next command
+  // for the third time.
+  for (int i = 0; i < 1000 && count_of(read_file(first_out), "was jetzt?") < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(count_of(read_file(first_out), "was jetzt?"), 3u) << read_file(first_out);
+
+  std::ofstream(root.path() / "second.in") << "zweiter Lauf\nD\n40.\n15.\nQ\n";
+  const std::string second = "< '" + (root.path() / "second.in").string() + "' > '" +
+                             (root.path() / "second.out").string() + "' 2> '" + (root.path() / "second.err").string() +
+                             "'";
+  const int second_status = std::system(binary_run(root.path(), second).c_str());
+  EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0);
+  EXPECT_EQ(read_file(root.path() / "second.out").find("Kommentar"), std::string::npos);
+  EXPECT_NE(read_file(root.path() / "second.err")
+                .find("PROTOCOL.TXT kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet"),
+            std::string::npos);
+
+  fputs("Q\n", first);
+  const int first_status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0);
+  const std::string protocol = read_file(root.path() / "PROT" / "PROTOCOL.TXT");
+  EXPECT_EQ(protocol.find("zweiter"), std::string::npos);
+  EXPECT_EQ(without_header_dates(protocol), without_header_dates(read_file(alone.path() / "PROT" / "PROTOCOL.TXT")));
+  EXPECT_EQ(count_of(protocol, "\n D "), 1u) << protocol;
+}
 
 }  // namespace

@@ -239,6 +239,22 @@ TEST(SettingsDisplays, MixMatrixOfAnEmptyCompartmentTakesTheNitrogenValues) {
   EXPECT_EQ(r.mix.A_MIX[3], 0.8618);
 }
 
+// Tensions near the largest binary64 value (held there by a profile beyond
+// the range): the products and the sum of the weighted half-time leave
+// binary64, the mean itself does not. Equal tensions give the plain means of
+// the two gases' a, b and half-times (ZH-L16A compartment 3: 0.8618 and
+// 1.1919, 0.7222 and 0.6527, 12.5 and 4.72 min).
+TEST(SettingsDisplays, MixMatrixOfTensionsNearTheLargestValueShowsTheMean) {
+  Started s({});
+  Records& r = s.r();
+  r.tissue.PN2[3] = 1e308;
+  r.tissue.PHE[3] = 1e308;
+  const std::string screen = s.run(SHOW_MIX_MATRIX);
+  EXPECT_NE(screen.find("  Nr.:  3 1.0269 A *  0.6874 B *      8.6100 TAU gewichtet\n"), std::string::npos) << screen;
+  EXPECT_EQ(r.mix.A_MIX[3], 1.02685);
+  EXPECT_EQ(r.mix.B_MIX[3], 0.6874499999999999);
+}
+
 TEST(SettingsDisplays, DesaturationAfterAnAirDiveShowsMinutesAndHours) {
   Started s({});
   s.stay(30.0, 40.0);
