@@ -79,16 +79,22 @@ void DCIEM_DECO_STRESS(Vuno& v) {
     const double TAT = narrow(row.factor * wide(TTS));
     const double root = std::pow(TAT, TAT_EXPONENT);
     const double excess = PRT - PRT_OFFSET;
+    // A time of 0 or less (a maximum depth above the surface) has no root of
+    // its own: its indices have no value, and their fields show asterisks.
+    const auto index = [&](double c) {
+      const double I = (c * excess) / root;
+      return std::isfinite(I) ? I : LARGEST_DOUBLE;
+    };
     con.line(Layout()
                  .t(" ")
                  .t(row.label)
                  .f(TAT, 6, 2)
                  .t("    I AIR: ")
-                 .f((C_AIR * excess) / root, 5, 2)
+                 .f(index(C_AIR), 5, 2)
                  .t("    I EAN/O2:  ")
-                 .f((C_EAN * excess) / root, 5, 2)
+                 .f(index(C_EAN), 5, 2)
                  .t("    I TMX: ")
-                 .f((C_TMX * excess) / root, 5, 2));
+                 .f(index(C_TMX), 5, 2));
   }
 }
 

@@ -108,10 +108,21 @@ bool all_black(const Pixels& p) {
   return true;
 }
 
-// Waits up to ten seconds for a condition.
+// What the screen shows instead of a page, for the message of a failure.
+std::string unlike(const Pixels& screen, const Pixels& page) {
+  if (page.empty()) return "the PNG gave no pixels";
+  if (screen.size() != page.size()) return "no screenshot of the page's size";
+  if (all_black(screen)) return "the screen is black";
+  size_t differ = 0;
+  for (size_t k = 0; k < page.size(); ++k) differ += screen[k] != page[k];
+  return std::to_string(differ) + " pixels differ";
+}
+
+// Waits up to thirty seconds for a condition (a loaded machine can take
+// seconds to map a window and answer a screenshot).
 template <class F>
 bool within_seconds(F condition) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < until) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -221,7 +232,7 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   ASSERT_TRUE(within_seconds([&] { return fs::exists(p_png); })) << "no PLOT_P.PNG";
   const Pixels page = png_pixels(p_png);
   ASSERT_EQ(page.size(), 640u * 480u);
-  EXPECT_TRUE(within_seconds([&] { return screenshot(display) == page; })) << "the page is not shown";
+  EXPECT_TRUE(within_seconds([&] { return screenshot(display) == page; })) << "the page is not shown: " << unlike(screenshot(display), page);
   // The typed line ends the wait; the window goes.
   type(vuno, "\n");
   EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "the window stays";
@@ -233,7 +244,7 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
     const fs::path pp_png = root.path() / "PROT" / "PLOT_PP.PNG";
     ASSERT_TRUE(within_seconds([&] { return fs::exists(pp_png); }));
     const Pixels percent = png_pixels(pp_png);
-    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == percent; })) << "the %P page is not shown";
+    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == percent; })) << "the %P page is not shown: " << unlike(screenshot(display), percent);
     const std::string key = "DISPLAY=:" + number +
                             " xdotool key --window \"$(DISPLAY=:" + number +
                             " xdotool search --name '^VUNO$' | head -n 1)\" Return";
@@ -246,7 +257,7 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
     const fs::path hm_png = root.path() / "PROT" / "PLOT_HM.PNG";
     ASSERT_TRUE(within_seconds([&] { return fs::exists(hm_png); }));
     const Pixels heat = png_pixels(hm_png);
-    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == heat; })) << "the HM page is not shown";
+    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == heat; })) << "the HM page is not shown: " << unlike(screenshot(display), heat);
     const std::string close = "python3 '" VUNO_SESSIONS_DIR "/../support/close_window.py' :" + number +
                               " \"$(DISPLAY=:" + number + " xdotool search --name '^VUNO$' | head -n 1)\"";
     EXPECT_EQ(std::system(close.c_str()), 0);

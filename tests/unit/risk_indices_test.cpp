@@ -293,4 +293,54 @@ TEST(DecoStress, IndicesAtFourAscentTimes) {
   }
 }
 
+// A maximum depth above the surface (a negative depth typed for "D") makes
+// the planned time 0 or negative: such a time has no root, and the indices
+// have no value; their fields show asterisks.
+TEST(DecoStress, ATimeOfZeroOrLessGivesIndicesWithoutValue) {
+  const struct {
+    double MAXT;
+    std::string expected;
+  } cases[] = {
+      // -20 / 9 + 1 = -1.22 min
+      {-20.0,
+       "  deco stress indices: PrT & I (DCIEM): \n"
+       "  planned time-to-surface (TTS)?\n"
+       "  in minutes (min.)!  0\n"
+       "   max. depth / ascent rate + sum of all stop times:  -1.22\n"
+       "   PrT value, all segments:   20.00\n"
+       "   PrT value topical segment only:  0.00\n"
+       " \n"
+       "                            DCIEM I values for air, EAN/O2 deco, trimix: \n"
+       "\n"
+       "   50 % TAT [min]:  -0.61    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "        TAT [min]:  -1.22    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "  150 % TAT [min]:  -1.83    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "  200 % TAT [min]:  -2.44    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"},
+      // -9 / 9 + 1 = 0 min: a root of 0
+      {-9.0,
+       "  deco stress indices: PrT & I (DCIEM): \n"
+       "  planned time-to-surface (TTS)?\n"
+       "  in minutes (min.)!  0\n"
+       "   max. depth / ascent rate + sum of all stop times:   0.00\n"
+       "   PrT value, all segments:   20.00\n"
+       "   PrT value topical segment only:  0.00\n"
+       " \n"
+       "                            DCIEM I values for air, EAN/O2 deco, trimix: \n"
+       "\n"
+       "   50 % TAT [min]:   0.00    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "        TAT [min]:   0.00    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "  150 % TAT [min]:   0.00    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"
+       "  200 % TAT [min]:   0.00    I AIR: *****    I EAN/O2:  *****    I TMX: *****\n"},
+  };
+  for (const auto& c : cases) {
+    Risk run({"0"});
+    Records& r = run.v.r;
+    r.prof.MAXT = c.MAXT;
+    r.prof.TIEFE = 0.0;
+    r.prof.ZEIT = -4.0;
+    r.oxy.PRT = 20.0;
+    EXPECT_EQ(run.output_of(DCIEM_DECO_STRESS), c.expected) << c.MAXT;
+  }
+}
+
 }  // namespace
