@@ -8,7 +8,7 @@
 // is not taken over changes nothing at all; a file that is taken over, written
 // with W and read back, and written and read back once more, gives the same
 // records the second time as the first (every value is then at the precision
-// of its field), unless W said that a value did not fit its field.
+// of its field), unless W said that the file cannot be read again.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (int round = 1; round <= 2; ++round) {
     const auto [written, w_text] = f_command(v.r, "W");
     if (!written) fail("W could not write the state file");
-    if (w_text.find("passte nicht in sein Feld") != std::string::npos) return 0;
+    if (w_text.find("ist so nicht wieder lesbar!") != std::string::npos) return 0;
     if (!f_command(v.r, "R").first) fail("a state file written by W does not read back");
     if (round == 1) once = v.r;
   }

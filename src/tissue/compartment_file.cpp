@@ -82,6 +82,15 @@ const Line& compartment_line() {
 constexpr int FILE_LINES = 23;
 
 // Writes one line; `overflow` is set when a number did not fit its field.
+// Later commands divide by these: a file that holds one that is not
+// positive is refused.
+const char* divisor_fault(const StateFile& s) {
+  if (!(s.LUFTDRUCK > 0)) return ", Zeile 2: Luftdruck nicht positiv";
+  if (!(s.RQ > 0)) return ", Zeile 2: RQ nicht positiv";
+  if (!(s.AR > 0)) return ", Zeile 2: AR nicht positiv";
+  return nullptr;
+}
+
 std::string write_line(const Line& items, const StateFile& s, int k, bool& overflow) {
   Layout l;
   const auto number = [&](double value, int w, int d) {
@@ -252,6 +261,19 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
                      .t(name)
                      .t(" ist so nicht wieder lesbar!"));
   }
+  // A positive value too small for its field (an ascent rate below 0.005
+  // m/min in F6.2) is written as 0, which R refuses: the header as written
+  // is read back and checked as R checks it.
+  StateFile back;
+  for (size_t k = 0; k < header_lines().size(); ++k) (void)read_line(header_lines()[k], lines[k + 1], back, 0);
+  if (const char* what = divisor_fault(back)) {
+    v.con().line(Layout()
+                     .t(" Achtung: ein Wert ist zu klein fuer sein Feld (")
+                     .t(what + 2)
+                     .t(") - die Datei ")
+                     .t(name)
+                     .t(" ist so nicht wieder lesbar!"));
+  }
   return true;
 }
 
@@ -313,10 +335,7 @@ ReadResult read_state_file(Vuno& v, const std::string& name) {
       return bad(line, *b);
     }
   }
-  // Later commands divide by these.
-  if (!(s.LUFTDRUCK > 0)) return fault(", Zeile 2: Luftdruck nicht positiv");
-  if (!(s.RQ > 0)) return fault(", Zeile 2: RQ nicht positiv");
-  if (!(s.AR > 0)) return fault(", Zeile 2: AR nicht positiv");
+  if (const char* what = divisor_fault(s)) return fault(what);
   to_records(s, v.r);
   return ReadResult::TAKEN_OVER;
 }

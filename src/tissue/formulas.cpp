@@ -193,15 +193,17 @@ void schreiner_compartment(Records& r, int i, double pi0_N2, double R_N2, double
 
 void tolerance_and_ceiling(Records& r, int i, double a, double b) {
   TISSUE_STATE& ts = r.tissue;
-  ts.PUTOL[i] = TOLERATED_PRESSURE(ts.PSUM[i], a, b);
-  ts.CEIL[i] = CEILING_DEPTH(r.env, ts.PUTOL[i]);
+  // Beyond binary64 (tensions held at the largest value, a b-value above 1)
+  // the tolerance and the ceiling hold at the largest value.
+  ts.PUTOL[i] = hold_at_largest(TOLERATED_PRESSURE(ts.PSUM[i], a, b));
+  ts.CEIL[i] = hold_at_largest(CEILING_DEPTH(r.env, ts.PUTOL[i]));
   if (ts.CEIL[i] < 0) ts.CEIL[i] = 0;
   if (ts.PUTOL[i] < 0) ts.PUTOL[i] = 0;
 }
 
 void settle_compartment(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
-  ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
+  ts.PSUM[i] = hold_at_largest(ts.PN2[i] + ts.PHE[i]);
   const Weighted w = set_mixed_coefficients(r, i, ts.PN2[i], ts.PHE[i]);
   tolerance_and_ceiling(r, i, w.a, w.b);
 }

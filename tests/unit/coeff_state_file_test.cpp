@@ -373,6 +373,28 @@ TEST(StateFile, ReadOfANameWithoutFileCreatesItEmptyAndAsksAgain) {
   EXPECT_EQ(run.v.r.env.LUFTDRUCK, 1.013);
 }
 
+// An ascent rate the "AR" dialog takes (at least 0.0001 m/min) but that
+// F6.2 shows as 0.00: W says that the file cannot be read again, and R
+// indeed refuses it and keeps the dive in memory.
+TEST(StateFile, WriteSaysWhenAPositiveValueBecomesZeroInItsField) {
+  FileRun run({"langsam", "W", "langsam", "R", "langsam", "W"});
+  Records& r = run.v.r;
+  r.deco.AR = 0.004;
+  const size_t from = run.con.screen().size();
+  COMPARTMENT_FILE(run.v);
+  COMPARTMENT_FILE(run.v);
+  EXPECT_EQ(run.screen_after(from),
+            "  Filename = ?langsam\n langsam          7\n  WRITE = W, READ = R ?W\n"
+            " Achtung: ein Wert ist zu klein fuer sein Feld (Zeile 2: AR nicht positiv) - die Datei langsam .TXT"
+            " ist so nicht wieder lesbar!\n"
+            "  Filename = ?langsam\n langsam          7\n  WRITE = W, READ = R ?R\n"
+            " Datei langsam .TXT, Zeile 2: AR nicht positiv - nichts uebernommen!\n"
+            "  Filename = ?langsam\n langsam          7\n  WRITE = W, READ = R ?W\n"
+            " Achtung: ein Wert ist zu klein fuer sein Feld (Zeile 2: AR nicht positiv) - die Datei langsam .TXT"
+            " ist so nicht wieder lesbar!\n");
+  EXPECT_EQ(r.deco.AR, 0.004);
+}
+
 TEST(StateFile, WriteSaysWhenAValueDidNotFit) {
   FileRun run({"tief", "W"});
   Records& r = run.v.r;

@@ -95,6 +95,24 @@ TEST(Formulas, SettlingACompartmentClampsCeilingAndTolerance) {
   EXPECT_GT(r.tissue.CEIL[2], 0.0);
 }
 
+// Two tensions near the largest binary64 value: their sum and the ceiling
+// leave binary64 and hold at the largest value (asterisks on the screen),
+// never an infinity; the weighted coefficients stay the means of the two
+// gases' (ZH-L16A compartment 1: a 1.2599 and 1.7424, b 0.505 and 0.4245).
+TEST(Formulas, SettlingTensionsNearTheLargestValueHoldsTheSums) {
+  test::Program p({"x"});
+  p.start();
+  Records& r = p.v.r;
+  r.tissue.PN2[1] = 1e308;
+  r.tissue.PHE[1] = 1e308;
+  settle_compartment(r, 1);
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(r.tissue.PSUM[1], largest);
+  EXPECT_DOUBLE_EQ(r.tissue.PUTOL[1], largest * ((0.505 + 0.4245) / 2));  // (PSUM - a) * b
+  EXPECT_EQ(r.tissue.CEIL[1], largest);  // about 10 m per bar of that
+  EXPECT_EQ(r.mix.A_MIX[1], (1.2599 + 1.7424) / 2);
+}
+
 TEST(Formulas, StopAndNoDecompressionTimes) {
   const double k = RATE_CONSTANT(8.0);
   // Halving the distance to pi takes one half-time.
