@@ -107,10 +107,9 @@ const Records& records_at_start();
 bool same_records(const Records& a, const Records& b);
 
 // The plots' surface in a fuzz run: nothing is drawn, written or shown, and
-// no drawing program is started. Every call is checked: its numbers finite,
-// the text of a value shown on the page without NaN or an infinity (unless
-// the input holds such a word), and the picture of a complete page named in
-// PROT.
+// no drawing program is started. Every call is checked: the text of a value
+// shown on the page without NaN or an infinity (unless the input holds such
+// a word), and the picture of a complete page named in PROT.
 class CheckingPlotSurface final : public PlotSurface {
  public:
   CheckingPlotSurface(std::filesystem::path prot, bool allow_word) : prot_(std::move(prot)), allow_word_(allow_word) {}

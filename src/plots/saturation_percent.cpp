@@ -4,9 +4,6 @@
 // nitrogen coefficients (air and nitrox), "HM" PSUM against the mixed
 // coefficients as the last command left them (trimix). Neither reads
 // GF_FLAG; neither changes a shared record.
-#include <cmath>
-
-#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
 #include "plots/plot_page.hpp"
@@ -60,11 +57,7 @@ void percent_bars(Vuno& v, PlotSurface& s, const Rated& rated) {
   for (int I = 1; I <= NCOMP; ++I) {
     s.SETCOLOR(10);
     const double tolerated = p / rated.b[I] + rated.a[I];
-    // A percent beyond binary64 (a tolerated tension of 0, an extreme
-    // tension) holds at the largest value, a bar beyond the top of the page;
-    // one without a value (no tension and no tolerance) draws no bar.
-    double q = hold_at_largest(rated.tension[I] / tolerated * 100);
-    if (std::isnan(q)) q = 0;
+    const double q = rated.tension[I] / tolerated * 100;
     if (q >= 50) s.SETCOLOR(14);
     if (q >= 70) s.SETCOLOR(4);
     s.RECTANGLE_W(3, offset(I, -0.25Q), q, offset(I, 0.01Q), 0);

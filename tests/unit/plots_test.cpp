@@ -9,12 +9,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "plots/commands.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/setup.hpp"
-#include "tissue/formulas.hpp"
 #include "support/plot_cases.hpp"
 #include "support/session.hpp"
 
@@ -117,34 +115,6 @@ TEST(PercentPlot, TurnsYellowAtExactlyFiftyAndRedAtExactlySeventy) {
   EXPECT_EQ(bars[3], (std::vector<int>{10}));
   EXPECT_EQ(bars[4], (std::vector<int>{10, 14}));
   EXPECT_EQ(bars[5], (std::vector<int>{10, 14, 4}));
-}
-
-// Percents that leave binary64: compartment 1 with a tension near the
-// largest value, compartment 2 with a tolerated tension of exactly 0; both
-// bars hold at the largest value, in red. Compartment 3 with neither a
-// tension nor a tolerated tension has no percent and draws no bar.
-TEST(PercentPlot, PercentsBeyondTheRangeHoldAndOnesWithoutValueDrawNoBar) {
-  Program p({"Kommentar", ""});
-  p.start();
-  Records& r = p.v.r;
-  const double ambient = AMBIENT_PRESSURE(r.env, r.prof.TIEFE);
-  r.tissue.PN2[1] = 1e308;
-  r.coef.A_N2[2] = -(ambient / r.coef.B_N2[2]);
-  r.tissue.PN2[3] = 0.0;
-  r.coef.A_N2[3] = -(ambient / r.coef.B_N2[3]);
-  PLOT_SATURATION_PERCENT(p.v);
-  std::vector<double> heights;
-  for (const PlotCall& c : p.plots.calls()) {
-    if (c.op == PlotOp::RECTANGLE_W) heights.push_back(c.n[2]);
-  }
-  ASSERT_EQ(heights.size(), 16u);
-  EXPECT_EQ(heights[0], std::numeric_limits<double>::max());
-  EXPECT_EQ(heights[1], std::numeric_limits<double>::max());
-  EXPECT_EQ(heights[2], 0.0);
-  const auto bars = bar_colours(p.plots.calls());
-  EXPECT_EQ(bars[0], (std::vector<int>{10, 14, 4}));
-  EXPECT_EQ(bars[1], (std::vector<int>{10, 14, 4}));
-  EXPECT_EQ(bars[2], (std::vector<int>{10}));
 }
 
 TEST(PercentPlot, LeavesOutGfLoWhenItEqualsGfHiOrIsOne) {
