@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "platform/console.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "state/vuno.hpp"
 #include "tissue/formulas.hpp"
@@ -93,7 +94,8 @@ template <class Tolerated>
 double largest_ceiling(const ENVIRONMENT& env, Tolerated tolerated) {
   double c = 0;
   for (int i = 1; i <= NCOMP; ++i) {
-    const double ceiling = CEILING_DEPTH(env, tolerated(i));
+    // A tolerance beyond the range gives a ceiling held at the largest value.
+    const double ceiling = hold_at_largest(CEILING_DEPTH(env, tolerated(i)));
     if (!(c > ceiling)) c = ceiling;
   }
   return c;

@@ -36,6 +36,18 @@ TEST(StopSearch, FirstStopLiesOneGridStepBelowTheCeiling) {
   EXPECT_FALSE(FIRST_STOP_DEPTH(9.3e18, 3));
 }
 
+// The deepest ceiling of the compartments; one whose tolerance lies near the
+// largest binary64 value gives a ceiling beyond the range, held at the
+// largest value (its field shows asterisks, and no first stop is found).
+TEST(StopSearch, LargestCeilingHoldsBeyondTheRange) {
+  ENVIRONMENT env;
+  env.LUFTDRUCK = 1.0;
+  env.WASSERDICHTE = 1000.0;
+  env.BESCHL = 10.0;  // exactly 10 m per bar
+  EXPECT_EQ(largest_ceiling(env, [](int i) { return i == 7 ? 2.5 : 1.5; }), 15.0);
+  EXPECT_EQ(largest_ceiling(env, [](int i) { return i == 7 ? 1e308 : 1.5; }), std::numeric_limits<double>::max());
+}
+
 TEST(StopSearch, StopMinutesAddTheTravelBeforeTruncating) {
   EXPECT_EQ(STOP_MINUTES(7.4, 9.0), 8.0);  // trunc(7.4 + 0.333...) + 1
   EXPECT_EQ(STOP_MINUTES(0.0, 9.0), 1.0);
