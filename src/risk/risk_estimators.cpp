@@ -28,10 +28,13 @@ double minus(double base, quad delta) { return narrow(wide(base) - delta); }
 // EXP in binary64, the rest in binary128. An unbounded rate (no time to
 // divide by) makes the exponential term 0. A negative rate over a long dive
 // (OTF MAX after an early ascent) lets the EXP grow beyond binary64: the
-// value then holds at the largest value of its sign.
+// value then holds at the largest value of its sign. When the first product
+// has left binary64 too (tensions beyond the range), the two infinite terms
+// of opposite sign leave no value: its field shows asterisks.
 double fold(double PD, double E, double W, bool unbounded, double R, double GESZ) {
   const quad e = unbounded ? 0.0Q : wide(std::exp(-(R * GESZ)));
-  return held(wide(PD * E) + wide(W) * (1.0Q - e));
+  const double value = held(wide(PD * E) + wide(W) * (1.0Q - e));
+  return std::isnan(value) ? LARGEST_DOUBLE : value;
 }
 
 }  // namespace

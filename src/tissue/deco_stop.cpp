@@ -83,7 +83,7 @@ void DECO_STOP_TIME(Vuno& v) {
     update_compartment(
         r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, pf.ZEIT); },
         [&] {
-          ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
+          sum_tensions(ts, i);
           tolerance_and_ceiling(r, i, r.mix.A_MIX[i], r.mix.B_MIX[i]);
         });
   }

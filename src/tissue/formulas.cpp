@@ -201,9 +201,11 @@ void tolerance_and_ceiling(Records& r, int i, double a, double b) {
   if (ts.PUTOL[i] < 0) ts.PUTOL[i] = 0;
 }
 
+void sum_tensions(TISSUE_STATE& ts, int i) { ts.PSUM[i] = hold_at_largest(ts.PN2[i] + ts.PHE[i]); }
+
 void settle_compartment(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
-  ts.PSUM[i] = hold_at_largest(ts.PN2[i] + ts.PHE[i]);
+  sum_tensions(ts, i);
   const Weighted w = set_mixed_coefficients(r, i, ts.PN2[i], ts.PHE[i]);
   tolerance_and_ceiling(r, i, w.a, w.b);
 }

@@ -167,6 +167,8 @@ quad ATA_10M(double d);
 void haldane_compartment(Records& r, int i, double pi_N2, double pi_HE, double t);
 // The same for a linear change of the inspired pressures.
 void schreiner_compartment(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t);
+// PSUM(i) = PN2(i) + PHE(i), held at the largest value beyond binary64.
+void sum_tensions(TISSUE_STATE& ts, int i);
 // Steps 4 to 8: PSUM(i), A_MIX(i) and B_MIX(i), PUTOL(i), CEIL(i), then the
 // clamps of CEIL(i) and PUTOL(i) at 0.
 void settle_compartment(Records& r, int i);

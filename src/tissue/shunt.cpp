@@ -1,4 +1,5 @@
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "tissue/commands.hpp"
 
@@ -21,8 +22,9 @@ void SHUNT_CORRECTION(Vuno& v) {
   }
   const quad f = 1.0Q + wide(S) / 100.0Q;
   Records& r = v.r;
-  for (int i = 5; i <= 10; ++i) r.tissue.PN2[i] = narrow(wide(r.tissue.PN2[i]) * f);
-  for (int i = 3; i <= 14; ++i) r.tissue.PHE[i] = narrow(wide(r.tissue.PHE[i]) * f);
+  // A tension near the largest binary64 value holds there.
+  for (int i = 5; i <= 10; ++i) r.tissue.PN2[i] = held(wide(r.tissue.PN2[i]) * f);
+  for (int i = 3; i <= 14; ++i) r.tissue.PHE[i] = held(wide(r.tissue.PHE[i]) * f);
 }
 
 }  // namespace vuno

@@ -3,6 +3,8 @@
 // arithmetic with the binary128 roundings of 1 + S / 100 and of each product.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tissue/commands.hpp"
 #include "shell/setup.hpp"
 #include "support/session.hpp"
@@ -194,6 +196,18 @@ TEST(ShuntCorrection, BothEndsOfTheRange) {
   SHUNT_CORRECTION(high.v);
   EXPECT_EQ(high.v.r.tissue.PN2[5], 0.864510408);
   EXPECT_EQ(high.v.r.tissue.PHE[3], 5.4702e-06);
+}
+
+// A tension near the largest binary64 value (a profile beyond the range):
+// raised by 5 % it holds at the largest value, never an infinity.
+TEST(ShuntCorrection, ATensionNearTheLargestValueHoldsThere) {
+  Dive d({"5.0"});
+  Records& r = d.v.r;
+  r.tissue.PN2[10] = 1.75e308;
+  r.tissue.PHE[10] = 1e300;
+  SHUNT_CORRECTION(d.v);
+  EXPECT_EQ(r.tissue.PN2[10], std::numeric_limits<double>::max());
+  EXPECT_EQ(r.tissue.PHE[10], 1.05e300);
 }
 
 }  // namespace

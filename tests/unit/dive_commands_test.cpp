@@ -118,6 +118,16 @@ TEST(DiveCommands, ExtremeEntriesLeaveOnlyNumbers) {
   EXPECT_TRUE(records_finite(pause_at_surface.v.r));
   EXPECT_FALSE(has_non_number(pause_at_surface.protocol()));
 
+  // Tensions near the largest value (left by a profile beyond the range):
+  // their sum after a pause holds at the largest value.
+  Dive held({"30.", "20.", "30.", "5"});
+  held.D();
+  held.v.r.tissue.PN2[10] = 1e308;
+  held.v.r.tissue.PHE[10] = 1e308;
+  DECO_STOP_TIME(held.v);
+  EXPECT_TRUE(records_finite(held.v.r));
+  EXPECT_EQ(held.v.r.tissue.PSUM[10], std::numeric_limits<double>::max());
+
   Dive longest({"30.", "1E309", "30.", "1E309"});  // one implied decimal: 1e308
   longest.D();
   longest.D();

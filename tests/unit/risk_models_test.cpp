@@ -402,6 +402,29 @@ TEST(RiskEstimators, OtfMaxOfALongDiveHoldsAtTheLargestValue) {
             "  SDEV =  0.04021                            MEAN   =  0.10594\n");
 }
 
+// The same long dive with a tolerated tension beyond any real one: the first
+// product of OTF leaves binary64 as well, so OTF and OTF MIN hold at the
+// largest value and OTF MAX, with its two infinite terms of opposite sign,
+// has no value; all three show asterisks.
+TEST(RiskEstimators, OtfWithBothTermsBeyondTheRangeShowsAsterisks) {
+  Risk run;
+  PROFILE_STATE& p = run.v.r.prof;
+  p.MAXT = 30.0;
+  p.TIEFE = 0.0;
+  p.GESZ = 10000.0;
+  p.ZEIT = 25.0;
+  p.T_ASC_START = 1000.0;
+  const size_t mark = run.con.screen().size();
+  print_risk_estimators(run.con, run.v.r, RiskMaxima{2.0, 1e308, 2.6});
+  const std::string screen = run.con.screen().substr(mark);
+  EXPECT_NE(screen.find("  Methode VI:  OTF            2015,          P(DCS) = ********\n"
+                        "  Methode VI:  OTF MIN        2015,          P(DCS) = ********\n"
+                        "  Methode VI:  OTF MAX        2015,          P(DCS) = ********\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("nan"), std::string::npos);
+}
+
 // One segment after the start: no ascent row yet (T_ASC_START 0) and GESZ
 // equal to ZEIT, so OTF and VUN I carry their whole second terms.
 TEST(RiskEstimators, UnboundedRatesAfterOneSegment) {
