@@ -79,7 +79,11 @@ std::vector<DrawMessage> ScreenWindow::events() {
   if (!started_) return heard;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
-    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+    // Enter counts when it is let go: once per press, however long it is
+    // held. A press that the key repeat of a held key makes after the next
+    // page came up, or a key let go that was pressed before it came up,
+    // never ends that page's wait.
+    if (e.type == SDL_KEYUP && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
       if (shown_) heard.push_back(DrawMessage::ENTER);
     } else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) || e.type == SDL_QUIT) {
       if (shown_) {
