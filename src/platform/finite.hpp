@@ -24,6 +24,12 @@ inline double hold_at_largest(double x) { return std::isinf(x) ? std::copysign(L
 // holds at the largest value of its sign.
 inline double held(quad x) { return hold_at_largest(narrow(x)); }
 
+// A value for a field only: beyond binary64 it holds at the largest value of
+// its sign, and one without a value (NaN: infinity minus infinity, the root
+// of a negative time) becomes the largest value; either field shows
+// asterisks.
+inline double for_field(double x) { return std::isnan(x) ? LARGEST_DOUBLE : hold_at_largest(x); }
+
 // acc + term by both rules: a NaN term or sum leaves acc as it was, a sum
 // beyond binary64 holds acc at the largest value.
 inline void add_term(double& acc, double term) {

@@ -81,10 +81,7 @@ void DCIEM_DECO_STRESS(Vuno& v) {
     const double excess = PRT - PRT_OFFSET;
     // A time of 0 or less (a maximum depth above the surface) has no root of
     // its own: its indices have no value, and their fields show asterisks.
-    const auto index = [&](double c) {
-      const double I = (c * excess) / root;
-      return std::isfinite(I) ? I : LARGEST_DOUBLE;
-    };
+    const auto index = [&](double c) { return for_field((c * excess) / root); };
     con.line(Layout()
                  .t(" ")
                  .t(row.label)

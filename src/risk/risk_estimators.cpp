@@ -17,8 +17,12 @@ namespace vuno {
 
 namespace {
 
-// value = a1 * S - a2 * EXP(-(k' * GESZ)), binary64.
-double eod_line(double a1, double a2, double k, double S, double GESZ) { return a1 * S - a2 * std::exp(-(k * GESZ)); }
+// value = a1 * S - a2 * EXP(-(k' * GESZ)), binary64; beyond the range (a
+// saturation or a negative dive time beyond any real one) the value is for
+// its field only.
+double eod_line(double a1, double a2, double k, double S, double GESZ) {
+  return for_field(a1 * S - a2 * std::exp(-(k * GESZ)));
+}
 
 // A base value and a delta in binary128, stored as binary64.
 double plus(double base, quad delta) { return narrow(wide(base) + delta); }
@@ -33,8 +37,7 @@ double minus(double base, quad delta) { return narrow(wide(base) - delta); }
 // of opposite sign leave no value: its field shows asterisks.
 double fold(double PD, double E, double W, bool unbounded, double R, double GESZ) {
   const quad e = unbounded ? 0.0Q : wide(std::exp(-(R * GESZ)));
-  const double value = held(wide(PD * E) + wide(W) * (1.0Q - e));
-  return std::isnan(value) ? LARGEST_DOUBLE : value;
+  return for_field(narrow(wide(PD * E) + wide(W) * (1.0Q - e)));
 }
 
 }  // namespace
@@ -117,7 +120,7 @@ void print_risk_estimators(Console& con, const Records& r, const RiskMaxima& m) 
   const double R2 = single_segment ? 0.0 : narrow(1.0Q / wide(elapsed));
   const double VUN_I = fold(PD2, E2, 0.005, single_segment, R2, GESZ);
   probability_line(con, " Meth. VUN I: OTF folded over EOD,         ", VUN_I);
-  const double VUN_II = 0.15 * S - 0.15 * std::exp(-(0.2 * GESZ));
+  const double VUN_II = eod_line(0.15, 0.15, 0.2, S, GESZ);  // the EOD form with its own constants
   probability_line(con, " Meth. VUN II:  generic gas model,         ", VUN_II);
   const std::array<double, 2> second = {VUN_I, VUN_II};
   statistics_line(con, mean_sdev_filtered(second));

@@ -4,6 +4,8 @@
 // models' formulas, not from this program.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -423,6 +425,28 @@ TEST(RiskEstimators, OtfWithBothTermsBeyondTheRangeShowsAsterisks) {
             std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("nan"), std::string::npos);
+}
+
+// A saturation beyond binary64 (tensions held at the largest value, S over
+// a surface pressure below 1 bar): the EOD, EOD2 and VUN II lines hold at the
+// largest value and show asterisks.
+TEST(RiskEstimators, EodOfASaturationBeyondTheRangeShowsAsterisks) {
+  Risk run;
+  run.v.r.env.LUFTDRUCK = 0.98;
+  PROFILE_STATE& p = run.v.r.prof;
+  p.MAXT = 30.0;
+  p.TIEFE = 0.0;
+  p.GESZ = 30.0;
+  p.ZEIT = 25.0;
+  p.T_ASC_START = 25.0;
+  const size_t mark = run.con.screen().size();
+  print_risk_estimators(run.con, run.v.r, RiskMaxima{std::numeric_limits<double>::max(), 1.5, 2.6});
+  const std::string screen = run.con.screen().substr(mark);
+  for (const char* line : {"  Methode VI:  EOD            2015,          P(DCS) = ********\n",
+                           "  Methode VI:  EOD2 MAX       2015,          P(DCS) = ********\n",
+                           "  Meth. VUN II:  generic gas model,          P(DCS) = ********\n"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+  }
 }
 
 // One segment after the start: no ascent row yet (T_ASC_START 0) and GESZ
