@@ -297,6 +297,20 @@ TEST(BoxProfile, LongDiveBelowTheThresholdHoldsAtTheLargestValue) {
             "  *************************************************************\n");
 }
 
+// The screen of "RE" after a dive to 30 m back at the surface, with the
+// given total time and start of the ascent, and the given maxima.
+std::string estimators_after(Risk& run, double GESZ, double T_ASC_START, const RiskMaxima& m) {
+  PROFILE_STATE& p = run.v.r.prof;
+  p.MAXT = 30.0;
+  p.TIEFE = 0.0;
+  p.GESZ = GESZ;
+  p.ZEIT = 25.0;
+  p.T_ASC_START = T_ASC_START;
+  const size_t mark = run.con.screen().size();
+  print_risk_estimators(run.con, run.v.r, m);
+  return run.con.screen().substr(mark);
+}
+
 // The maxima no typed input sets directly, through the routine's seam:
 // MAXT 30, TIEFE 0, GESZ 30, ZEIT 25, T_ASC_START 25.
 TEST(RiskEstimators, FromTheThreeMaxima) {
@@ -360,15 +374,7 @@ TEST(RiskEstimators, FromTheThreeMaxima) {
   };
   for (const auto& c : cases) {
     Risk run;
-    PROFILE_STATE& p = run.v.r.prof;
-    p.MAXT = 30.0;
-    p.TIEFE = 0.0;
-    p.GESZ = 30.0;
-    p.ZEIT = 25.0;
-    p.T_ASC_START = 25.0;
-    const size_t mark = run.con.screen().size();
-    print_risk_estimators(run.con, run.v.r, c.m);
-    EXPECT_EQ(run.con.screen().substr(mark), c.expected) << c.m.RE_PSUM_MAX;
+    EXPECT_EQ(estimators_after(run, 30.0, 25.0, c.m), c.expected) << c.m.RE_PSUM_MAX;
   }
 }
 
@@ -377,15 +383,7 @@ TEST(RiskEstimators, FromTheThreeMaxima) {
 // largest negative value (asterisks) and the other lines are as computed.
 TEST(RiskEstimators, OtfMaxOfALongDiveHoldsAtTheLargestValue) {
   Risk run;
-  PROFILE_STATE& p = run.v.r.prof;
-  p.MAXT = 30.0;
-  p.TIEFE = 0.0;
-  p.GESZ = 10000.0;
-  p.ZEIT = 25.0;
-  p.T_ASC_START = 1000.0;
-  const size_t mark = run.con.screen().size();
-  print_risk_estimators(run.con, run.v.r, RiskMaxima{2.0, 1.5, 2.6});
-  EXPECT_EQ(run.con.screen().substr(mark),
+  EXPECT_EQ(estimators_after(run, 10000.0, 1000.0, RiskMaxima{2.0, 1.5, 2.6}),
             "  ********************RISK ESTIMATORS*************************\n"
             "\n"
             "  Methode VI:  EOD            2015,          P(DCS) =  0.68008\n"
@@ -410,15 +408,7 @@ TEST(RiskEstimators, OtfMaxOfALongDiveHoldsAtTheLargestValue) {
 // has no value; all three show asterisks.
 TEST(RiskEstimators, OtfWithBothTermsBeyondTheRangeShowsAsterisks) {
   Risk run;
-  PROFILE_STATE& p = run.v.r.prof;
-  p.MAXT = 30.0;
-  p.TIEFE = 0.0;
-  p.GESZ = 10000.0;
-  p.ZEIT = 25.0;
-  p.T_ASC_START = 1000.0;
-  const size_t mark = run.con.screen().size();
-  print_risk_estimators(run.con, run.v.r, RiskMaxima{2.0, 1e308, 2.6});
-  const std::string screen = run.con.screen().substr(mark);
+  const std::string screen = estimators_after(run, 10000.0, 1000.0, RiskMaxima{2.0, 1e308, 2.6});
   EXPECT_NE(screen.find("  Methode VI:  OTF            2015,          P(DCS) = ********\n"
                         "  Methode VI:  OTF MIN        2015,          P(DCS) = ********\n"
                         "  Methode VI:  OTF MAX        2015,          P(DCS) = ********\n"),
@@ -433,15 +423,8 @@ TEST(RiskEstimators, OtfWithBothTermsBeyondTheRangeShowsAsterisks) {
 TEST(RiskEstimators, EodOfASaturationBeyondTheRangeShowsAsterisks) {
   Risk run;
   run.v.r.env.LUFTDRUCK = 0.98;
-  PROFILE_STATE& p = run.v.r.prof;
-  p.MAXT = 30.0;
-  p.TIEFE = 0.0;
-  p.GESZ = 30.0;
-  p.ZEIT = 25.0;
-  p.T_ASC_START = 25.0;
-  const size_t mark = run.con.screen().size();
-  print_risk_estimators(run.con, run.v.r, RiskMaxima{std::numeric_limits<double>::max(), 1.5, 2.6});
-  const std::string screen = run.con.screen().substr(mark);
+  const std::string screen =
+      estimators_after(run, 30.0, 25.0, RiskMaxima{std::numeric_limits<double>::max(), 1.5, 2.6});
   for (const char* line : {"  Methode VI:  EOD            2015,          P(DCS) = ********\n",
                            "  Methode VI:  EOD2 MAX       2015,          P(DCS) = ********\n",
                            "  Meth. VUN II:  generic gas model,          P(DCS) = ********\n"}) {
