@@ -118,7 +118,11 @@ double account_segment(Records& r, char kind) {
   } else if (pf.TIEFE > 0) {
     gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.TIEFE) * ZEIT;
   }
+  // A pressure beyond the range (a depth beyond binary64) holds the use at
+  // the largest value; times a segment of 0 minutes or an AMV of 0 it is
+  // still no gas at all.
   gas = hold_at_largest(gas);
+  if (std::isnan(gas)) gas = 0;
   // The oxygen pressure.
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
   const double pO2 = r.gas.FO2 * pamb;

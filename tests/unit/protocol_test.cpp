@@ -140,6 +140,18 @@ TEST(Protocol, TermsBeyondBinary64HoldAtTheLargestValue) {
   EXPECT_EQ(row.find("nan"), std::string::npos);
 }
 
+// The gas of a segment at an ambient pressure beyond binary64 (a depth near
+// the largest value in water of a great density): 10 minutes there hold the
+// use at the largest value, 0 minutes use no gas at all.
+TEST(Protocol, GasUseAtAPressureBeyondTheRange) {
+  ProtocolRun run;
+  run.v.r.env.WASSERDICHTE = 1e6;
+  run.segment('D', 1e308, 10.0);
+  EXPECT_EQ(run.last_row().substr(83), "*********\n");
+  run.segment('D', 1e308, 0.0);
+  EXPECT_EQ(run.last_row().substr(83), "      0.0\n");
+}
+
 TEST(Protocol, CnsAndOtuAreRoundedInTheRowOnly) {
   ProtocolRun run;
   run.v.r.oxy.CNS = 12.5;
