@@ -1,6 +1,7 @@
 // "Z": every setting and state value of the dive in six blocks, two waits for
 // Enter, then the compartment table. Changes nothing.
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "platform/quad.hpp"
 #include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
@@ -66,7 +67,7 @@ void SHOW_PARAMETERS(Vuno& v) {
                .t(" ")
                .t(" |  [fsw]: ")
                .f(to_fsw(pamb), 10, 5));
-  con.line(Layout().t(" ").t("       ").f(pamb * 100.0, 9, 3).t(" [kPa] ").t(" |  [MSW]: ").f(msw, 8, 5).nl());
+  con.line(Layout().t(" ").t("       ").f(hold_at_largest(pamb * 100.0), 9, 3).t(" [kPa] ").t(" |  [MSW]: ").f(msw, 8, 5).nl());
 
   con.line(Layout().t(" ").t(" Atemgas Parameter: "));
   con.line(Layout()

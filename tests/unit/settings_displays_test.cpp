@@ -244,6 +244,15 @@ TEST(SettingsDisplays, MixMatrixOfAnEmptyCompartmentTakesTheNitrogenValues) {
 // binary64, the mean itself does not. Equal tensions give the plain means of
 // the two gases' a, b and half-times (ZH-L16A compartment 3: 0.8618 and
 // 1.1919, 0.7222 and 0.6527, 12.5 and 4.72 min).
+// A depth near the largest binary64 value: its pressure in kPa leaves
+// binary64 and holds at the largest value, a field of asterisks.
+TEST(SettingsDisplays, ParametersAtADepthBeyondTheRangeShowAsterisks) {
+  Started s({"", ""});
+  s.r().prof.TIEFE = 1e308;
+  const std::string screen = s.run(SHOW_PARAMETERS);
+  EXPECT_NE(screen.find("        ********* [kPa]  |  [MSW]: "), std::string::npos) << screen;
+}
+
 TEST(SettingsDisplays, MixMatrixOfTensionsNearTheLargestValueShowsTheMean) {
   Started s({});
   Records& r = s.r();
