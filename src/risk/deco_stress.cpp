@@ -39,7 +39,10 @@ void DCIEM_DECO_STRESS(Vuno& v) {
   const double PRT = r.oxy.PRT;
   if (!dec_ge(PRT, 13.0Q)) return;
 
-  const auto ascent_time = [&r] { return narrow(wide(r.prof.MAXT / r.deco.AR) + 1.0Q); };
+  // An ascent rate of 0 from a state file gives an ascent time beyond
+  // binary64 (or, from a maximum depth of 0, none at all): the times then
+  // hold at the largest value, which the fields show as asterisks.
+  const auto ascent_time = [&r] { return for_field(narrow(wide(r.prof.MAXT / r.deco.AR) + 1.0Q)); };
   double TTS = ascent_time();
   con.line(Layout().t(" ").t(" deco stress indices: PrT & I (DCIEM): "));
   con.line(Layout().t(" ").t(" planned time-to-surface (TTS)?"));
@@ -50,7 +53,7 @@ void DCIEM_DECO_STRESS(Vuno& v) {
   if (dec_eq(ENTRY, 0.0Q)) {
     TTS = ascent_time();
   } else {
-    TTS = TTS + ENTRY;  // the sum of the stop times
+    TTS = hold_at_largest(TTS + ENTRY);  // the sum of the stop times
   }
 
   // The PrT term of the current segment; a negative segment time has no
@@ -76,7 +79,7 @@ void DCIEM_DECO_STRESS(Vuno& v) {
                .t("  DCIEM I values for air, EAN/O2 deco, trimix: ")
                .nl());
   for (const TatRow& row : TAT_ROWS) {
-    const double TAT = narrow(row.factor * wide(TTS));
+    const double TAT = held(row.factor * wide(TTS));
     const double root = std::pow(TAT, TAT_EXPONENT);
     const double excess = PRT - PRT_OFFSET;
     // A time of 0 or less (a maximum depth above the surface) has no root of

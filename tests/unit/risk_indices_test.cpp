@@ -343,4 +343,33 @@ TEST(DecoStress, ATimeOfZeroOrLessGivesIndicesWithoutValue) {
   }
 }
 
+// A maximum depth from a state file over a slow ascent rate takes longer than
+// binary64 holds: the times hold at the largest value (asterisks) and the
+// indices, a finite excess over an enormous root, are 0.
+TEST(DecoStress, ATimeBeyondBinary64HoldsAtTheLargestValue) {
+  for (const std::string entry : {"0", "99999"}) {
+    Risk run({entry});
+    Records& r = run.v.r;
+    r.prof.MAXT = 1e308;
+    r.deco.AR = 0.5;
+    r.prof.TIEFE = 0.0;
+    r.prof.ZEIT = -4.0;
+    r.oxy.PRT = 20.0;
+    EXPECT_EQ(run.output_of(DCIEM_DECO_STRESS),
+              "  deco stress indices: PrT & I (DCIEM): \n"
+              "  planned time-to-surface (TTS)?\n"
+              "  in minutes (min.)!  " + entry + "\n"
+              "   max. depth / ascent rate + sum of all stop times: ******\n"
+              "   PrT value, all segments:   20.00\n"
+              "   PrT value topical segment only:  0.00\n"
+              " \n"
+              "                            DCIEM I values for air, EAN/O2 deco, trimix: \n"
+              "\n"
+              "   50 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+              "        TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+              "  150 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+              "  200 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n");
+  }
+}
+
 }  // namespace
