@@ -5,6 +5,8 @@
 // their own. The weights follow the copies from stop to stop. No ascent, no
 // last-stop rule, no pause; the TTS adds the ascent at a fixed 9 m/min.
 #include "prognosis/asymmetric.hpp"
+
+#include "platform/finite.hpp"
 #include "prognosis/commands.hpp"
 #include "prognosis/stops_without_ascent.hpp"
 
@@ -50,7 +52,7 @@ void DECO_PROGNOSIS_ASY(Vuno& v) {
       });
 
   // The ascent from the current depth at 9 m/min, whatever AR is.
-  const double TTS = w.sum + narrow(q_trunc(wide(r.prof.TIEFE) / 9.0Q));
+  const double TTS = hold_at_largest(w.sum + narrow(q_trunc(wide(r.prof.TIEFE) / 9.0Q)));
   con.line(Layout().t(" ").t("TTS = ").f(TTS, 7, 2));
 }
 

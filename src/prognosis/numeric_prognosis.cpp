@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/dialogs.hpp"
+#include "platform/finite.hpp"
 #include "prognosis/commands.hpp"
 #include "prognosis/numeric_search.hpp"
 #include "prognosis/stop_search.hpp"
@@ -94,11 +95,11 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
     if (rule.ends(w.S)) break;
   }
 
-  const double TTS = sum_T + r.prof.TIEFE / r.deco.AR;
+  const double TTS = for_field(sum_T + r.prof.TIEFE / r.deco.AR);
   Layout exact;
   exact.t(" ").t("TTS          = ").f(TTS, 9, 2).t(" min").t("  ");
   con.line(put_hours_minutes(exact, TTS));
-  const double TTSR = narrow(wide(w.sum + std::trunc(r.prof.TIEFE / r.deco.AR)) + 2.0Q);
+  const double TTSR = for_field(narrow(wide(w.sum + std::trunc(r.prof.TIEFE / r.deco.AR)) + 2.0Q));
   Layout rounded;
   rounded.t(" ").t("TTS gerundet = ").f(TTSR, 7, 0).t("   min").t("  ");
   con.line(put_hours_minutes(rounded, TTSR));

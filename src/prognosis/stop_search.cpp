@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/finite.hpp"
+
 namespace vuno {
 
 void take_copies(const Records& r, StopWork& w) {
@@ -120,7 +122,10 @@ double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) +
 
 double whole_minutes(quad t) { return narrow(q_trunc(t) + 1.0Q); }
 
-double TTS_TOTAL(double sum, double TIEFE, double AR) { return sum + std::trunc(TIEFE / AR); }
+// A depth typed beyond any first stop but needing none, over a slow ascent
+// rate, or an ascent rate of 0 from a state file, gives an ascent beyond
+// binary64 or none at all: the time then holds at the largest value.
+double TTS_TOTAL(double sum, double TIEFE, double AR) { return for_field(sum + std::trunc(TIEFE / AR)); }
 
 bool PAUSE_EVERY_11(StopWork& w) {
   ++w.line_counter;

@@ -58,6 +58,14 @@ TEST(StopSearch, StopMinutesAddTheTravelBeforeTruncating) {
   EXPECT_EQ(STOP_MINUTES(2.0 / 3.0, 9.0), 1.0);
   EXPECT_EQ(TTS_TOTAL(10.0, 30.0, 9.0), 13.0);  // trunc(3.33)
   EXPECT_EQ(TTS_TOTAL(10.0, 40.0, 9.0), 14.0);
+  // An ascent beyond binary64 (a huge depth that needs no stop, slowly), or
+  // none at all (0 m at a rate of 0 from a state file), holds at the largest
+  // value, which the field shows as asterisks.
+  constexpr double LARGEST = std::numeric_limits<double>::max();
+  EXPECT_EQ(TTS_TOTAL(0.0, 1e308, 0.0001), LARGEST);
+  EXPECT_EQ(TTS_TOTAL(0.0, -1e308, 0.0001), -LARGEST);
+  EXPECT_EQ(TTS_TOTAL(LARGEST, 1e308, 1.0), LARGEST);
+  EXPECT_EQ(TTS_TOTAL(0.0, 0.0, 0.0), LARGEST);
 }
 
 TEST(StopSearch, PauseFollowsEveryEleventhLine) {
