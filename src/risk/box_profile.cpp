@@ -68,8 +68,8 @@ void NMRI_BOX_PROFILE_AIR(Vuno& v) {
   const SquareProfile sp = square_profile(r);
   const double LUFTDRUCK = r.env.LUFTDRUCK;
   // The risk rate acts over the total time and the ascent at AR.
-  // An ascent rate of 0 from a state file makes the ascent endless: the time
-  // holds at the largest value.
+  // A huge maximum depth at a slow rate, or a rate of 0 from a state file,
+  // makes the ascent time leave binary64: it holds at the largest value.
   const double exposure = for_field(r.prof.GESZ + r.prof.MAXT / r.deco.AR);
   for (const NmriSet& s : NMRI_SETS) {
     const double P1 = SQUARE_PROFILE_TENSION(sp, s.T1);

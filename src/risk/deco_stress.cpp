@@ -39,9 +39,10 @@ void DCIEM_DECO_STRESS(Vuno& v) {
   const double PRT = r.oxy.PRT;
   if (!dec_ge(PRT, 13.0Q)) return;
 
-  // An ascent rate of 0 from a state file gives an ascent time beyond
-  // binary64 (or, from a maximum depth of 0, none at all): the times then
-  // hold at the largest value, which the fields show as asterisks.
+  // A huge maximum depth at a slow ascent rate, or an ascent rate of 0 from a
+  // state file, gives an ascent time beyond binary64 (or, 0 m at a rate of 0,
+  // none at all): the times then hold at the largest value, which the fields
+  // show as asterisks.
   const auto ascent_time = [&r] { return for_field(narrow(wide(r.prof.MAXT / r.deco.AR) + 1.0Q)); };
   double TTS = ascent_time();
   con.line(Layout().t(" ").t(" deco stress indices: PrT & I (DCIEM): "));
