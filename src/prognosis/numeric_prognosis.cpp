@@ -99,7 +99,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
   Layout exact;
   exact.t(" ").t("TTS          = ").f(TTS, 9, 2).t(" min").t("  ");
   con.line(put_hours_minutes(exact, TTS));
-  const double TTSR = for_field(narrow(wide(w.sum + std::trunc(r.prof.TIEFE / r.deco.AR)) + 2.0Q));
+  const double TTSR = narrow(wide(TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR)) + 2.0Q);
   Layout rounded;
   rounded.t(" ").t("TTS gerundet = ").f(TTSR, 7, 0).t("   min").t("  ");
   con.line(put_hours_minutes(rounded, TTSR));

@@ -4,10 +4,9 @@
 // models' formulas, not from this program.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 

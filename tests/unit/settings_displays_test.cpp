@@ -239,11 +239,6 @@ TEST(SettingsDisplays, MixMatrixOfAnEmptyCompartmentTakesTheNitrogenValues) {
   EXPECT_EQ(r.mix.A_MIX[3], 0.8618);
 }
 
-// Tensions near the largest binary64 value (held there by a profile beyond
-// the range): the products and the sum of the weighted half-time leave
-// binary64, the mean itself does not. Equal tensions give the plain means of
-// the two gases' a, b and half-times (ZH-L16A compartment 3: 0.8618 and
-// 1.1919, 0.7222 and 0.6527, 12.5 and 4.72 min).
 // A depth near the largest binary64 value: its pressure in kPa leaves
 // binary64 and holds at the largest value, a field of asterisks.
 TEST(SettingsDisplays, ParametersAtADepthBeyondTheRangeShowAsterisks) {
@@ -253,6 +248,11 @@ TEST(SettingsDisplays, ParametersAtADepthBeyondTheRangeShowAsterisks) {
   EXPECT_NE(screen.find("        ********* [kPa]  |  [MSW]: "), std::string::npos) << screen;
 }
 
+// Tensions near the largest binary64 value (held there by a profile beyond
+// the range): the products and the sum of the weighted half-time leave
+// binary64, the mean itself does not. Equal tensions give the plain means of
+// the two gases' a, b and half-times (ZH-L16A compartment 3: 0.8618 and
+// 1.1919, 0.7222 and 0.6527, 12.5 and 4.72 min).
 TEST(SettingsDisplays, MixMatrixOfTensionsNearTheLargestValueShowsTheMean) {
   Started s({});
   Records& r = s.r();
