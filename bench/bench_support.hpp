@@ -120,7 +120,7 @@ struct Program {
   SilentConsole con;
   vuno::FixedClock clock;
   vuno::CapturingCommand os;
-  std::ostringstream err;
+  vuno::KeptDiagnostics err;
   vuno::Platform pf;
   vuno::Vuno v;
   vuno::Records saved;

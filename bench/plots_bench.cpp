@@ -52,7 +52,7 @@ struct PlotRun {
   bench::SilentConsole con;
   vuno::FixedClock clock;
   vuno::CapturingCommand os;
-  std::ostringstream err;
+  vuno::KeptDiagnostics err;
   std::unique_ptr<vuno::DrawingSurface> plots;
   vuno::Platform pf;
   vuno::Vuno v;

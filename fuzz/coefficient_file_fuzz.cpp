@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   FuzzConsole con({c.option}, false);
   FixedClock clock(fuzz_time());
   RecordingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   con.keep_written();
   Platform pf{con, clock, os, VunoRoot(root.path()), fuzz_build(), err};
   Vuno v(pf);

@@ -131,7 +131,7 @@ const Records& records_at_start() {
     ScriptedConsole con({});
     FixedClock clock(fuzz_time());
     RecordingCommand os;
-    std::ostringstream err;
+    KeptDiagnostics err;
     // No PROT folder: no protocol is opened and nothing is asked.
     Platform pf{con, clock, os, VunoRoot("/nonexistent/VUNO"), fuzz_build(), err};
     Vuno v(pf);

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   con.refuse_when(too_much_work);
   FixedClock clock(fuzz_time());
   RecordingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   CheckingPlotSurface plots(root.path() / "PROT", has_non_finite_word(input));
   Platform pf{con, clock, os, VunoRoot(root.path()), fuzz_build(), err, &plots};
   {

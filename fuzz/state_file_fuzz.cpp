@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   root.place({"FUZZ    .TXT", content});
   FixedClock clock(fuzz_time());
   RecordingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
 
   FuzzConsole con({"FUZZ", "R"}, has_non_finite_word(content));
   con.keep_written();

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <istream>
-#include <ostream>
+#include <cstring>
+
+#include "platform/process.hpp"
 
 namespace vuno {
 
@@ -58,30 +59,87 @@ void Console::close_open_line() {
   flush();
 }
 
-TerminalConsole::TerminalConsole(std::istream& in, std::ostream& out, bool echo)
-    : in_(&in), out_(out), echo_(echo) {}
+int Console::finish() {
+  flush();
+  return end_status();
+}
 
-TerminalConsole::TerminalConsole(int in_fd, std::ostream& out, bool echo) : fd_(in_fd), out_(out), echo_(echo) {}
+namespace {
 
-void TerminalConsole::put(std::string_view text) { out_ << text; }
+// Output is written out when this much has collected.
+constexpr size_t OUTPUT_CHUNK = 8192;
+// The exit status of a run whose reader has gone: what a shell shows for a
+// program ended by SIGPIPE.
+constexpr int STATUS_BROKEN_PIPE = 128 + SIGPIPE;
+constexpr int STATUS_OUTPUT_FAILED = 1;
 
-void TerminalConsole::flush() { out_.flush(); }
+}  // namespace
+
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, bool echo, Diagnostics& err)
+    : in_fd_(in_fd), out_fd_(out_fd), line_buffered_(::isatty(out_fd) != 0), echo_(echo), err_(err) {}
+
+TerminalConsole::~TerminalConsole() { flush(); }
+
+void TerminalConsole::put(std::string_view text) {
+  if (output_lost_) return;
+  out_ += text;
+  if (out_.size() >= OUTPUT_CHUNK || (line_buffered_ && !text.empty() && text.back() == '\n')) flush();
+}
+
+void TerminalConsole::flush() {
+  if (out_.empty() || output_lost_) {
+    out_.clear();
+    return;
+  }
+  const int failed = write_fully(out_fd_, out_, true);
+  out_.clear();
+  if (failed == 0) return;
+  output_lost_ = true;
+  if (failed == EINTR) {
+    // A signal ended the wait for a reader that takes nothing: the run ends
+    // for the signal, without the rest of its output.
+    if (end_status_ == 0) end_status_ = 128 + ending_signal();
+  } else if (failed == EPIPE) {
+    if (end_status_ == 0) end_status_ = STATUS_BROKEN_PIPE;
+  } else {
+    if (end_status_ == 0) end_status_ = STATUS_OUTPUT_FAILED;
+    err_ << "vuno: die Bildschirmausgabe kann nicht geschrieben werden (" << std::strerror(failed)
+         << "); das Programm endet\n";
+  }
+}
+
+int TerminalConsole::end_status() const {
+  // A signal that came after the last read still ends the run as a signal.
+  if (end_status_ == 0 && ending_signal() != 0) return 128 + ending_signal();
+  return end_status_;
+}
+
+bool TerminalConsole::signalled() {
+  if (ending_signal() == 0) return false;
+  if (end_status_ == 0) end_status_ = 128 + ending_signal();
+  at_end_ = true;
+  return true;
+}
 
 bool TerminalConsole::get(std::string& text) {
-  if (in_ != nullptr) return static_cast<bool>(std::getline(*in_, text));
+  // Output that cannot be written ends the run at its next read.
+  if (output_lost_ || signalled()) return false;
   while (!line_ready()) fill();
   return take_line(text);
 }
 
 Console::Got TerminalConsole::get_or(std::string& text, LineWaitWatch& watch) {
-  if (in_ != nullptr) return Console::get_or(text, watch);
+  if (output_lost_ || signalled()) return Got::END;
   // What the watch has already received counts before anything is polled.
   if (!line_ready() && watch.fd() >= 0 && watch.ends_wait()) return Got::WATCH;
   while (!line_ready()) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {watch.fd(), POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {watch.fd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    if (::poll(fds, count, -1) < 0) {
-      if (errno == EINTR) continue;
+    if (wait_for_descriptors(fds, count, -1) < 0) {
+      if (errno == EINTR) {
+        if (signalled()) return Got::END;
+        continue;
+      }
       fill();  // cannot watch: read as without the watch
       continue;
     }
@@ -96,8 +154,9 @@ bool TerminalConsole::line_ready() const { return at_end_ || buffer_.find('\n') 
 bool TerminalConsole::take_line(std::string& text) {
   const size_t end = buffer_.find('\n');
   if (end == std::string::npos) {
-    // The last line of the input may come without its line end.
-    if (buffer_.empty()) return false;
+    // The last line of the input may come without its line end; after a
+    // signal the run ends and what was typed of a line does not count.
+    if (buffer_.empty() || ending_signal() != 0) return false;
     text = std::move(buffer_);
     buffer_.clear();
     return true;
@@ -110,12 +169,19 @@ bool TerminalConsole::take_line(std::string& text) {
 void TerminalConsole::fill() {
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (signalled()) return;
+    pollfd p{in_fd_, POLLIN, 0};
+    if (wait_for_descriptors(&p, 1, -1) < 0 && errno != EINTR) {
+      at_end_ = true;  // a descriptor that cannot be waited for
+      return;
+    }
+    if (signalled()) return;
+    const ssize_t n = ::read(in_fd_, chunk, sizeof chunk);
     if (n > 0) {
       buffer_.append(chunk, static_cast<size_t>(n));
       return;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     at_end_ = true;  // the end of the input, or an input that cannot be read
     return;
   }

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <deque>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/fields.hpp"
+#include "platform/output.hpp"
 
 namespace vuno {
 
@@ -47,6 +47,9 @@ class Console {
   bool line_open() const { return open_; }
   // Ends an open prompt line, so that what follows starts on a line of its own.
   void close_open_line();
+  // At the end of the run: writes out what is still buffered, and gives the
+  // exit status of the process (0, or why the run ended early).
+  int finish();
 
  protected:
   virtual void put(std::string_view text) = 0;
@@ -59,6 +62,9 @@ class Console {
   virtual Got get_or(std::string& text, LineWaitWatch& watch);
   // Whether each line read is echoed (standard input is not a terminal).
   virtual bool echoes() const = 0;
+  // The exit status of a run that ended here: 0 unless the console knows
+  // better (a signal, output that could not be written).
+  virtual int end_status() const { return 0; }
 
  private:
   // A line that was read: its CR dropped, echoed where lines are.
@@ -66,14 +72,26 @@ class Console {
   bool open_ = false;
 };
 
-// The terminal: standard output and standard input.
+// The terminal: standard input and standard output, as descriptors.
+//
+// Input is read through a buffer of its own, so that a wait can watch
+// another descriptor beside it. A wait lets in the signals that end a run
+// (platform/process.hpp): one that arrives ends the input, and the run ends
+// as at the end of the input, with the exit status 128 + the signal. A
+// descriptor in non-blocking mode is waited for; only a read of 0 bytes or
+// a read error is the end of the input.
+//
+// Output is buffered and written at every prompt and read (and at every
+// line end on a terminal). When it cannot be written, that is said once on
+// standard error, all further output is dropped, and the next read ends the
+// input: the run ends with the status 1, or 141 (a reader that has gone,
+// EPIPE, said by nothing but the status, as a shell expects).
 class TerminalConsole final : public Console {
  public:
-  // Input from a stream: a wait reads the next line and watches nothing else.
-  TerminalConsole(std::istream& in, std::ostream& out, bool echo);
-  // Input from a descriptor (the program's standard input), read through a
-  // buffer of its own, so that a wait can watch another descriptor beside it.
-  TerminalConsole(int in_fd, std::ostream& out, bool echo);
+  TerminalConsole(int in_fd, int out_fd, bool echo, Diagnostics& err);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
  protected:
   void put(std::string_view text) override;
@@ -81,21 +99,29 @@ class TerminalConsole final : public Console {
   bool get(std::string& text) override;
   Got get_or(std::string& text, LineWaitWatch& watch) override;
   bool echoes() const override { return echo_; }
+  int end_status() const override;
 
  private:
   // A whole line (or the last one, at the end of the input) is buffered.
   bool line_ready() const;
   // Takes the next line from the buffer; false when there is none left.
   bool take_line(std::string& text);
-  // Reads what the descriptor has into the buffer (once).
+  // Reads what the descriptor has into the buffer (once), after a wait for
+  // it; at the end of the input, or when a signal ends the wait, at_end_.
   void fill();
+  // Whether a signal asked the run to end; the input then ends.
+  bool signalled();
 
-  std::istream* in_ = nullptr;
-  int fd_ = -1;
+  int in_fd_;
+  int out_fd_;
   std::string buffer_;
   bool at_end_ = false;
-  std::ostream& out_;
+  std::string out_;
+  bool line_buffered_;
+  bool output_lost_ = false;
+  int end_status_ = 0;
   bool echo_;
+  Diagnostics& err_;
 };
 
 // A console for tests: the typed lines are given, the screen text is kept.

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/utf8.hpp"
+
 namespace vuno {
 
 namespace {
@@ -321,6 +323,12 @@ bool FieldReader::i(int w, int& target) {
   if (!v || *v < INT_MIN || *v > INT_MAX) return false;
   target = static_cast<int>(*v);
   return true;
+}
+
+std::string FieldReader::text(int w) {
+  const std::string_view rest = pos_ < line_.size() ? std::string_view(line_).substr(pos_) : std::string_view();
+  pos_ = line_.size();
+  return printable_text(utf8_fitted(rest, static_cast<size_t>(w < 0 ? 0 : w)));
 }
 
 std::string FieldReader::a(int w) {

@@ -74,6 +74,10 @@ class FieldReader {
   bool i(int w, int& target);
   // Aw: the next w characters, blank-padded when the line is shorter.
   std::string a(int w);
+  // Aw of text typed to be kept (the protocol's comment): w characters
+  // counted in UTF-8 and never cut inside one, blank-padded to w, with every
+  // control character shown as '?'. Ends the line's fields.
+  std::string text(int w);
 
  private:
   std::string_view take(int w, bool numeric);

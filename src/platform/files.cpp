@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "platform/output.hpp"
+#include "platform/utf8.hpp"
 
 namespace vuno {
 
@@ -49,18 +54,6 @@ bool clear_nonblock(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// Writes all of the text; false on any error.
-bool write_all(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) {
@@ -80,6 +73,26 @@ int create_temporary(const std::filesystem::path& folder, std::filesystem::path&
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The process named in the name of a temporary file (".vuno-PID-N.tmp", as
+// create_temporary names them); empty for any other name.
+std::optional<pid_t> temporary_writer(std::string_view name) {
+  constexpr std::string_view prefix = ".vuno-";
+  constexpr std::string_view suffix = ".tmp";
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const size_t dash = name.find('-');
+  const std::string_view pid = name.substr(0, dash);
+  if (dash == std::string_view::npos || pid.empty() || pid.size() > 9 || dash + 1 == name.size()) return std::nullopt;
+  for (const char c : name) {
+    if ((c < '0' || c > '9') && c != '-') return std::nullopt;
+  }
+  if (name.find('-', dash + 1) != std::string_view::npos) return std::nullopt;
+  pid_t value = 0;
+  for (const char c : pid) value = value * 10 + (c - '0');
+  if (value <= 0) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -217,7 +230,7 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
   Fd fd(create_temporary(path.parent_path(), temporary));
   if (!fd.ok()) return false;
   if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
-  const bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+  const bool written = write_fully(fd.get(), bytes) == 0 && ::fsync(fd.get()) == 0 &&
                        ::close(fd.release()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!written) {
     ::unlink(temporary.c_str());
@@ -236,19 +249,23 @@ bool create_empty_file(const std::filesystem::path& path) {
 }
 
 bool is_plain_file_name(const std::string& name) {
-  for (unsigned char c : name) {
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  const std::string_view rest(name);
+  for (size_t pos = 0; pos < rest.size(); pos += utf8_char_size(rest.substr(pos))) {
+    if (rest[pos] == '/' || rest[pos] == '\\' || starts_with_control(rest.substr(pos))) return false;
   }
   return true;
 }
 
-std::string printable_text(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && u != '\t') || u == 0x7f) c = '?';
+void remove_stale_temporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<pid_t> pid = temporary_writer(it->path().filename().string());
+    struct stat st {};
+    if (!pid || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Only a file whose writer no longer exists; one of a program that still
+    // runs (or that this user may not signal) stays.
+    if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
   }
-  return shown;
 }
 
 }  // namespace vuno

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/utf8.hpp"
+
 namespace vuno {
 
 // $VUNO_HOME when it is set and not empty, otherwise $HOME/VUNO.
@@ -109,11 +111,11 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
 bool create_empty_file(const std::filesystem::path& path);
 
 // A file name typed by the user may only name a file inside its folder: no
-// path separator and no control character.
+// path separator and no control character (platform/utf8.hpp).
 bool is_plain_file_name(const std::string& name);
 
-// A text read from a file, as it may be shown on the screen: every control
-// character other than tab becomes '?', so a file cannot steer the terminal.
-std::string printable_text(const std::string& text);
+// Removes the temporary files that a run killed outright left in the folder
+// while it replaced a file: those whose process no longer exists.
+void remove_stale_temporaries(const std::filesystem::path& folder);
 
 }  // namespace vuno

@@ -6,6 +6,7 @@
 namespace vuno {
 
 class Console;
+class Diagnostics;
 
 class OsCommand {
  public:
@@ -17,14 +18,18 @@ class OsCommand {
 
 // Runs the line with /bin/sh -c, its output going straight to the terminal.
 // When standard input is not a terminal the command reads from /dev/null, so
-// it cannot swallow the lines of a piped script.
+// it cannot swallow the lines of a piped script. As system(3) does, the
+// program ignores SIGINT and SIGQUIT while it waits (Ctrl-C is meant for the
+// command), and the command starts with the signals at their defaults. A
+// line that cannot be started at all is said on standard error.
 class SystemCommand final : public OsCommand {
  public:
-  explicit SystemCommand(bool stdin_is_terminal) : stdin_is_terminal_(stdin_is_terminal) {}
+  SystemCommand(bool stdin_is_terminal, Diagnostics& err) : stdin_is_terminal_(stdin_is_terminal), err_(err) {}
   void run(const std::string& command_line, Console& con) override;
 
  private:
   bool stdin_is_terminal_;
+  Diagnostics& err_;
 };
 
 // Runs the line with /bin/sh -c and puts what it prints on standard output

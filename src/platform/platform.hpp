@@ -3,13 +3,13 @@
 // folder of its own.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/os_command.hpp"
+#include "platform/output.hpp"
 
 namespace vuno {
 
@@ -33,7 +33,7 @@ struct Platform {
   VunoRoot root;
   BuildInfo build;
   // Diagnostics that are not the program's own texts (standard error).
-  std::ostream& err;
+  Diagnostics& err;
   // Where the plots draw (platform/plot_surface.hpp). Without one, nothing
   // of a plot is drawn, written or shown; its wait for the line remains.
   PlotSurface* plots = nullptr;

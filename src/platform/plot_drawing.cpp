@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/files.hpp"
+#include "platform/process.hpp"
 
 extern char** environ;
 
@@ -65,7 +66,7 @@ std::filesystem::path find_drawing_program() {
   return {};
 }
 
-DrawingSurface::DrawingSurface(std::ostream& err, bool windows, std::filesystem::path drawer)
+DrawingSurface::DrawingSurface(Diagnostics& err, bool windows, std::filesystem::path drawer)
     : err_(err), windows_(windows), drawer_(std::move(drawer)) {}
 
 DrawingSurface::~DrawingSurface() { stop(false); }
@@ -116,7 +117,6 @@ void DrawingSurface::page_complete(const std::filesystem::path& picture) {
     }
   }
   err_ << "\n";
-  err_.flush();
 }
 
 bool DrawingSurface::ends_wait() {
@@ -161,7 +161,11 @@ bool DrawingSurface::start(std::string& why) {
   if (!windows_) argv.push_back(no_window.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  give_child_default_signals(attributes);
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
   if (failed != 0) {

@@ -12,11 +12,11 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/output.hpp"
 #include "platform/plot_surface.hpp"
 
 namespace vuno {
@@ -26,7 +26,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // `windows`: a page may be shown in a window where a display is.
   // `drawer`: the drawing program; empty for vuno-plot beside the running
   // program, or else the first one in PATH.
-  explicit DrawingSurface(std::ostream& err, bool windows = true, std::filesystem::path drawer = {});
+  explicit DrawingSurface(Diagnostics& err, bool windows = true, std::filesystem::path drawer = {});
   ~DrawingSurface() override;
   DrawingSurface(const DrawingSurface&) = delete;
   DrawingSurface& operator=(const DrawingSurface&) = delete;
@@ -61,7 +61,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // program fails or takes too long (it is then ended).
   std::optional<DrawnPage> await_drawn();
 
-  std::ostream& err_;
+  Diagnostics& err_;
   bool windows_;
   std::filesystem::path drawer_;
   std::vector<PlotCall> page_;

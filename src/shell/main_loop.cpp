@@ -198,9 +198,11 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
 }
 
 int run_program(Platform& pf) {
+  // A state file that a run killed outright was writing is of no use.
+  remove_stale_temporaries(pf.root.prot(""));
   auto v = std::make_unique<Vuno>(pf);
   MAIN_COMMAND_LOOP(*v);
-  return 0;
+  return pf.con.finish();
 }
 
 }  // namespace vuno

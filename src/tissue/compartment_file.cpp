@@ -352,14 +352,15 @@ void COMPARTMENT_FILE(Vuno& v) {
     con.prompt(Layout().t(" ").t(" Filename = ?"));
     const std::string typed = con.read_line();
     if (typed.empty()) continue;
-    const size_t L = typed.size();
-    std::string NAME = L > 8 ? typed.substr(L - 8) : typed;
-    NAME.resize(8, ' ');
+    // The length and the last 8 are counted in characters (UTF-8).
+    const size_t L = utf8_length(typed);
+    const std::string NAME = utf8_fitted(utf8_last(typed, 8), 8);
     if (!is_plain_file_name(NAME)) {
       con.line(Layout().t(" ").t(" Nur ein Dateiname im Ordner PROT, ohne / \\ und Steuerzeichen!"));
       continue;
     }
-    con.line(Layout().t(" ").a(NAME, 8).t("     ").i(static_cast<std::int64_t>(L), 5));
+    // NAME holds exactly 8 characters: its A8 field is the name itself.
+    con.line(Layout().t(" ").t(NAME).t("     ").i(static_cast<std::int64_t>(L), 5));
     const std::string file_name = NAME + ".TXT";
     const std::string shown_path = "C:\\VUNO\\PROT\\" + file_name;
 

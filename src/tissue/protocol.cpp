@@ -89,9 +89,9 @@ void open_with_header(Vuno& v) {
   bool input_ended = false;
   std::string comment;
   try {
-    comment = FieldReader(con.read_line()).a(70);
+    comment = FieldReader(con.read_line()).text(70);
   } catch (const InputEnded&) {
-    comment = FieldReader("").a(70);
+    comment = FieldReader("").text(70);
     input_ended = true;
   }
   // The three lines of the header go out together or not at all. Rows

@@ -161,7 +161,7 @@ std::string run_plot_case(const PlotCase& c, const std::filesystem::path& root, 
   ScriptedConsole con({"Kommentar", ""});
   FixedClock clock(test_time());
   CapturingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   Platform pf{con, clock, os, VunoRoot(root), test_build(), err, &plots};
   Vuno v(pf);
   SET_UP_ONCE(v);

@@ -53,7 +53,7 @@ SessionResult run_session(const std::vector<std::string>& lines, const std::file
   ScriptedConsole con(lines);
   FixedClock clock(test_time());
   CapturingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   Platform pf{con, clock, os, VunoRoot(root), test_build(), err, &plots};
   SessionResult result;
   result.status = run_program(pf);

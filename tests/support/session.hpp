@@ -51,7 +51,7 @@ struct Program {
   ScriptedConsole con;
   FixedClock clock;
   CapturingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   RecordingSurface plots;
   Platform pf;
   Vuno v;

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <sstream>
 
 #include "platform/dialogs.hpp"
 #include "platform/os_command.hpp"
@@ -40,27 +39,6 @@ TEST(Console, EndOfInputIsThrownAndCarriageReturnsAreDropped) {
   EXPECT_THROW(con.read_line(), InputEnded);
 }
 
-TEST(Console, TerminalConsoleEchoesOnlyWhenAsked) {
-  std::istringstream in("first\r\nsecond");
-  std::ostringstream out;
-  TerminalConsole piped(in, out, true);
-  piped.prompt("? ");
-  EXPECT_EQ(piped.read_line(), "first");
-  piped.prompt("? ");
-  EXPECT_EQ(piped.read_line(), "second");  // a last line without its line end
-  piped.prompt("? ");
-  EXPECT_THROW(piped.read_line(), InputEnded);
-  piped.close_open_line();
-  EXPECT_EQ(out.str(), "? first\n? second\n? \n");
-
-  std::istringstream in2("typed\n");
-  std::ostringstream out2;
-  TerminalConsole terminal(in2, out2, false);
-  terminal.prompt("? ");
-  EXPECT_EQ(terminal.read_line(), "typed");
-  EXPECT_EQ(out2.str(), "? ");
-}
-
 // Both ends of a pipe, closed when the test is done.
 struct Pipe {
   Pipe() { EXPECT_EQ(::pipe(fd), 0); }
@@ -73,8 +51,47 @@ struct Pipe {
     if (fd[1] >= 0) ::close(fd[1]);
     fd[1] = -1;
   }
+  // What has arrived at the reading end, without waiting for more.
+  std::string drain() {
+    std::string text;
+    char buffer[4096];
+    pollfd p{fd[0], POLLIN, 0};
+    while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0) {
+      const ssize_t n = ::read(fd[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
   int fd[2] = {-1, -1};
 };
+
+TEST(Console, TerminalConsoleEchoesOnlyWhenAsked) {
+  Pipe in;
+  Pipe out;
+  KeptDiagnostics err;
+  in.write("first\r\nsecond");
+  in.close_write();
+  TerminalConsole piped(in.fd[0], out.fd[1], true, err);
+  piped.prompt("? ");
+  EXPECT_EQ(piped.read_line(), "first");
+  piped.prompt("? ");
+  EXPECT_EQ(piped.read_line(), "second");  // a last line without its line end
+  piped.prompt("? ");
+  EXPECT_THROW(piped.read_line(), InputEnded);
+  piped.close_open_line();
+  EXPECT_EQ(out.drain(), "? first\n? second\n? \n");
+  EXPECT_EQ(piped.finish(), 0);
+
+  Pipe in2;
+  Pipe out2;
+  in2.write("typed\n");
+  TerminalConsole terminal(in2.fd[0], out2.fd[1], false, err);
+  terminal.prompt("? ");
+  EXPECT_EQ(terminal.read_line(), "typed");
+  EXPECT_EQ(out2.drain(), "? ");
+  EXPECT_EQ(err.str(), "");
+}
 
 // A watch on a pipe: each byte "E" that arrives ends the wait, anything else
 // does not.
@@ -103,21 +120,23 @@ TEST(Console, AConsoleOnADescriptorReadsItsLinesInOrder) {
   Pipe input;
   input.write("first\nsecond\r\nlast");
   input.close_write();
-  std::ostringstream out;
-  TerminalConsole con(input.fd[0], out, true);
+  Pipe out;
+  KeptDiagnostics err;
+  TerminalConsole con(input.fd[0], out.fd[1], true, err);
   con.prompt("? ");
   EXPECT_EQ(con.read_line(), "first");
   EXPECT_EQ(con.read_line(), "second");
   EXPECT_EQ(con.read_line(), "last");
   EXPECT_THROW(con.read_line(), InputEnded);
-  EXPECT_EQ(out.str(), "? first\nsecond\nlast\n");
+  EXPECT_EQ(out.drain(), "? first\nsecond\nlast\n");
 }
 
 TEST(Console, AWatchedWaitEndsByALineOrByTheWatch) {
   Pipe input;
   Pipe window;
-  std::ostringstream out;
-  TerminalConsole con(input.fd[0], out, true);
+  Pipe out;
+  KeptDiagnostics err;
+  TerminalConsole con(input.fd[0], out.fd[1], true, err);
   PipeWatch watch(window.fd[0]);
   watch.ready();
 
@@ -138,14 +157,15 @@ TEST(Console, AWatchedWaitEndsByALineOrByTheWatch) {
   EXPECT_EQ(watch.fd(), -1);
   input.close_write();
   EXPECT_THROW(con.read_line_or(watch), InputEnded);
-  EXPECT_EQ(out.str(), "typed\nnext\nafter\n");
+  EXPECT_EQ(out.drain(), "typed\nnext\nafter\n");
 }
 
 TEST(Console, ALineAlreadyBufferedComesBeforeTheWatch) {
   Pipe input;
   Pipe window;
-  std::ostringstream out;
-  TerminalConsole con(input.fd[0], out, true);
+  Pipe out;
+  KeptDiagnostics err;
+  TerminalConsole con(input.fd[0], out.fd[1], true, err);
   PipeWatch watch(window.fd[0]);
   watch.ready();
   input.write("one\ntwo\n");

@@ -123,7 +123,7 @@ class PlotPictures : public ::testing::TestWithParam<std::string> {};
 TEST_P(PlotPictures, ShowWhatTheCallsDraw) {
   const PlotCase& c = plot_case(GetParam());
   TempRoot root;
-  std::ostringstream err;
+  KeptDiagnostics err;
   {
     DrawingSurface drawing(err, false);
     run_plot_case(c, root.path(), drawing);
@@ -146,7 +146,7 @@ TEST(PlotPictureFiles, TheNextPlotOfTheSameCommandReplacesThePicture) {
   std::vector<std::string> typed = c.typed;
   typed.insert(typed.begin() + 1, {"P", ""});
   TempRoot root;
-  std::ostringstream err;
+  KeptDiagnostics err;
   DrawingSurface drawing(err, false);
   run_session(typed, root.path(), drawing);
   expect_picture(read_picture(root.path() / "PROT" / "PLOT_P.PNG"), c);
@@ -156,7 +156,7 @@ TEST(PlotPictureFiles, TheNextPlotOfTheSameCommandReplacesThePicture) {
 
 TEST(PlotPictureFiles, WithoutTheFolderThePlotAndItsWaitGoOn) {
   TempRoot root(false);
-  std::ostringstream err;
+  KeptDiagnostics err;
   DrawingSurface drawing(err, false);
   const SessionResult r = run_session(std::vector<std::string>{"Kommentar", "%P", "", "LAT"}, root.path(), drawing);
   const fs::path file = root.path() / "PROT" / "PLOT_PP.PNG";
@@ -171,7 +171,7 @@ TEST(PlotPictureFiles, ALinkInPlaceOfThePictureIsNotFollowed) {
   const fs::path outside = root.path() / "elsewhere.txt";
   write_text_lines(outside, {"keep me"});
   fs::create_symlink(outside, root.path() / "PROT" / "PLOT_HM.PNG");
-  std::ostringstream err;
+  KeptDiagnostics err;
   DrawingSurface drawing(err, false);
   run_session(std::vector<std::string>{"Kommentar", "HM", ""}, root.path(), drawing);
   EXPECT_EQ(read_file(outside), "keep me\n");
@@ -181,7 +181,7 @@ TEST(PlotPictureFiles, ALinkInPlaceOfThePictureIsNotFollowed) {
 
 TEST(PlotPictureFiles, WithoutTheDrawingProgramOneLineSaysSoAndTheWaitGoesOn) {
   TempRoot root;
-  std::ostringstream err;
+  KeptDiagnostics err;
   DrawingSurface drawing(err, false, root.path() / "no-such-vuno-plot");
   const SessionResult r = run_session(std::vector<std::string>{"Kommentar", "P", "", "LAT"}, root.path(), drawing);
   EXPECT_EQ(err.str(), "vuno: der Plot kann nicht gezeichnet werden (vuno-plot nicht gefunden)\n");
@@ -191,7 +191,7 @@ TEST(PlotPictureFiles, WithoutTheDrawingProgramOneLineSaysSoAndTheWaitGoesOn) {
 
 TEST(PlotPictureFiles, ADrawingProgramThatHasGoneIsStartedAgain) {
   TempRoot root;
-  std::ostringstream err;
+  KeptDiagnostics err;
   DrawingSurface drawing(err, false);
   Program p({"Kommentar", "", ""}, true);
   p.pf.plots = &drawing;
@@ -212,7 +212,7 @@ TEST(PlotPictureFiles, ADrawingProgramThatHasGoneIsStartedAgain) {
 
 TEST(PlotPictureFiles, TheDrawingProgramEndsWithItsSurface) {
   TempRoot root;
-  std::ostringstream err;
+  KeptDiagnostics err;
   pid_t pid = -1;
   {
     DrawingSurface drawing(err, false);

@@ -217,7 +217,7 @@ TEST(Plots, WithoutASurfaceOnlyTheWaitRemains) {
   ScriptedConsole con({"Kommentar", "HM", "was auch immer", "LAT"});
   FixedClock clock(test_time());
   CapturingCommand os;
-  std::ostringstream err;
+  KeptDiagnostics err;
   TempRoot root;
   Platform pf{con, clock, os, VunoRoot(root.path()), test_build(), err};
   EXPECT_EQ(run_program(pf), 0);

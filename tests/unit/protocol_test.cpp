@@ -196,7 +196,7 @@ TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
   ProtocolRun first;
   first.segment('D', 30.0, 20.0);
   ScriptedConsole con({"zweiter", "Q"});
-  std::ostringstream err;
+  KeptDiagnostics err;
   Platform pf{con, first.clock, first.os, VunoRoot(first.root.path()), test::test_build(), err};
   Vuno second(pf);
   SET_UP_ONCE(second);
@@ -293,7 +293,7 @@ TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
     ScriptedConsole con({"Voll", "Q"});
     FixedClock clock(test::test_time());
     CapturingCommand os;
-    std::ostringstream err;
+    KeptDiagnostics err;
     Platform pf{con, clock, os, VunoRoot(root.path()), test::test_build(), err};
     Vuno v(pf);
     ::signal(SIGXFSZ, SIG_IGN);

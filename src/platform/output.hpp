@@ -1,0 +1,54 @@
+// Writing to descriptors, and the diagnostics on standard error: the lines
+// that are not the program's own screen text (a plot's file name, a file
+// that could not be opened).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vuno {
+
+// Writes all of the bytes to the descriptor: a write cut short goes on with
+// the rest, EINTR is tried again, and EAGAIN (a descriptor in non-blocking
+// mode) waits until the descriptor takes more (`signals_end_wait`: the
+// signals that end a run may end that wait, with the result EINTR).
+// Returns 0, or the errno of the write that failed.
+int write_fully(int fd, std::string_view bytes, bool signals_end_wait = false);
+
+// Where the diagnostics go: each piece is appended, and a complete line
+// goes out whole.
+class Diagnostics {
+ public:
+  virtual ~Diagnostics() = default;
+  Diagnostics& operator<<(std::string_view text) {
+    put(text);
+    return *this;
+  }
+
+ protected:
+  virtual void put(std::string_view text) = 0;
+};
+
+// Standard error (descriptor 2). A diagnostic that cannot be written (a
+// reader that has gone, a full disk) is dropped, and the run goes on.
+class StandardError final : public Diagnostics {
+ protected:
+  void put(std::string_view text) override;
+
+ private:
+  std::string pending_;  // the start of a line not ended yet
+};
+
+// Keeps the diagnostics as text (runs in-process).
+class KeptDiagnostics final : public Diagnostics {
+ public:
+  const std::string& str() const { return text_; }
+
+ protected:
+  void put(std::string_view text) override { text_ += text; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace vuno
