@@ -111,6 +111,13 @@ InterruptsIgnored::InterruptsIgnored() {
 }
 
 InterruptsIgnored::~InterruptsIgnored() {
+  // A SIGINT meant for the command stays pending while it is held back,
+  // ignored or not; setting it to be ignored once more discards it, so that
+  // it cannot end the run once the program waits again.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, nullptr);
   ::sigaction(SIGINT, &old_int_, nullptr);
   ::sigaction(SIGQUIT, &old_quit_, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -428,6 +429,11 @@ TEST(Files, TypedNamesStayInsideTheirFolder) {
   EXPECT_FALSE(is_plain_file_name("a\\b.TXT"));
   EXPECT_FALSE(is_plain_file_name(std::string("a\tb")));
   EXPECT_FALSE(is_plain_file_name(std::string("a\x7f")));
+  // C1 controls, as UTF-8 and as a lone byte; umlauts are names like others
+  EXPECT_FALSE(is_plain_file_name("a\xc2\x9b" "31m"));
+  EXPECT_FALSE(is_plain_file_name("a\x9b" "31m"));
+  EXPECT_TRUE(is_plain_file_name("\xc3\xa4" "bcdefgh"));
+  EXPECT_TRUE(is_plain_file_name("\xe4" "bc"));  // a Latin-1 umlaut: no control
 }
 
 TEST(Files, TextsFromFilesShowNoControlCharacter) {
@@ -436,6 +442,41 @@ TEST(Files, TextsFromFilesShowNoControlCharacter) {
   EXPECT_EQ(printable_text(std::string("a\0b\r\n\x7f", 6)), "a?b???");
   EXPECT_EQ(printable_text("a\tb"), "a\tb");
   EXPECT_EQ(printable_text("Gr\xc3\xbcn"), "Gr\xc3\xbcn");  // other bytes stay
+  // a C1 control is one character: one '?' for its two bytes, or its one
+  EXPECT_EQ(printable_text("a\xc2\x9b" "1m\xc2\xa0"), "a?1m\xc2\xa0");
+  EXPECT_EQ(printable_text("a\x9b" "1m\xe4"), "a?1m\xe4");
+}
+
+TEST(Files, TemporariesOfRunsThatNoLongerExistAreRemoved) {
+  test::TempRoot root;
+  const fs::path prot = root.path() / "PROT";
+  // A process that has ended: a child that was waited for.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string stale = ".vuno-" + std::to_string(gone) + "-0.tmp";
+  const std::string running = ".vuno-" + std::to_string(::getpid()) + "-3.tmp";
+  // Names that only look like a temporary, and a link to one.
+  const std::vector<std::string> others = {".vuno-" + std::to_string(gone) + "-0.tmpx",
+                                           ".vuno-" + std::to_string(gone) + ".tmp",
+                                           ".vuno--0.tmp",
+                                           ".vuno-" + std::to_string(gone) + "-0-1.tmp",
+                                           "vuno-" + std::to_string(gone) + "-0.tmp",
+                                           "DIVE1   .TXT"};
+  for (const std::string& name : others) put(prot / name, "x\n");
+  put(prot / stale, "half a state file");
+  put(prot / running, "being written");
+  put(prot / "target", "kept");
+  fs::create_symlink(prot / "target", prot / (".vuno-" + std::to_string(gone) + "-1.tmp"));
+
+  remove_stale_temporaries(prot);
+  EXPECT_FALSE(fs::exists(prot / stale));
+  EXPECT_TRUE(fs::exists(prot / running));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(prot / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(prot / (".vuno-" + std::to_string(gone) + "-1.tmp")));
+  remove_stale_temporaries(root.path() / "MISSING");  // no folder: nothing to do
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+// The real program at the boundary of its process, started as a shell
+// starts it: closed standard descriptors, signals, output that cannot be
+// written, a non-blocking input, the file-size limit, commands of "!".
+// Every wait has a generous limit; nothing depends on timing beyond it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.hpp"
+#include "support/session.hpp"
+
+namespace fs = std::filesystem;
+using namespace vuno;
+using namespace vuno::test;
+
+namespace {
+
+const std::string FAREWELL =
+    " See you later alligator\n Always keep in mind the \"20 % Bug\" of your divecomputer!\n";
+const std::string LAST_ROW = " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
+
+std::string protocol_of(const TempRoot& root) { return read_file(root.path() / "PROT" / "PROTOCOL.TXT"); }
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void put(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// The files in PROT whose name marks a temporary file.
+std::vector<std::string> temporaries_in(const TempRoot& root) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root.path() / "PROT")) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(".vuno-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Every line of the protocol is one of its own: its header (the date line,
+// the comment, the column heads) or a row of a kind letter.
+void expect_only_protocol_lines(const std::string& protocol) {
+  size_t start = 0;
+  int line = 0;
+  while (start < protocol.size()) {
+    const size_t end = protocol.find('\n', start);
+    const std::string l = protocol.substr(start, end - start);
+    ++line;
+    const bool header = l.rfind("  Yr: ", 0) == 0 || l.rfind("    TIEFE", 0) == 0 || l.rfind("comment", 0) == 0;
+    const bool row = l.size() > 2 && l[0] == ' ' && std::string("DEAX").find(l[1]) != std::string::npos && l[2] == ' ';
+    EXPECT_TRUE(header || row) << "protocol line " << line << ": " << l;
+    start = end == std::string::npos ? protocol.size() : end + 1;
+  }
+}
+
+TEST(ProcessBoundary, ClosedStandardDescriptorsTakeNoFileOfTheProgram) {
+  {
+    // Standard output closed: the screen goes nowhere, not into the protocol.
+    TempRoot root;
+    BinaryRun run{root.path(), "comment\nD\n30.\n20.\nQ\n"};
+    run.out = Stream::CLOSED;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    const std::string protocol = protocol_of(root);
+    EXPECT_NE(protocol.find("\n D   30.0"), std::string::npos) << protocol;
+    expect_only_protocol_lines(protocol);
+  }
+  {
+    // Standard error closed: a diagnostic (no coefficient file F10.TXT) goes
+    // nowhere either.
+    TempRoot root;
+    BinaryRun run{root.path(), "comment\nNC\n10\nQ\n"};
+    run.err = Stream::CLOSED;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  Option: 10  set!"), std::string::npos);
+    expect_only_protocol_lines(protocol_of(root));
+  }
+  {
+    // Standard input closed: the input has ended at once. The old protocol,
+    // holding a comment "!" and a command, is never read as typed lines.
+    TempRoot root;
+    const fs::path touched = root.path() / "TOUCHED";
+    const std::string old = "  Yr: 2026 Mon: 02 D: 14 Hr: 09 Min: 05  Version: 3_10     , 02/2026 \n!\ntouch " +
+                            touched.string() + "\nQ\n";
+    put(root.path() / "PROT" / "PROTOCOL.TXT", old);
+    BinaryRun run{root.path(), ""};
+    run.stdin_closed = true;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 24), "  Kommentar / Comment: \n");
+    EXPECT_TRUE(ends_with(r.out, FAREWELL)) << r.out;
+    EXPECT_FALSE(fs::exists(touched));
+    const std::string protocol = protocol_of(root);
+    EXPECT_EQ(protocol.substr(0, old.size()), old);
+    EXPECT_TRUE(ends_with(protocol, LAST_ROW));
+  }
+}
+
+TEST(ProcessBoundary, SignalsEndTheRunLikeTheEndOfTheInput) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    TempRoot root;
+    LiveBinary vuno(root.path(), LiveBinary::Via::PIPES);
+    vuno.type("comment\nD\n30.\n");
+    ASSERT_TRUE(vuno.wait_for("TAUCHZEIT")) << vuno.screen();
+    vuno.send(sig);
+    const BinaryResult r = vuno.finish();
+    ASSERT_TRUE(r.exited) << "signal " << sig << ": " << r.out;
+    EXPECT_EQ(r.status, 128 + sig);
+    // The open prompt is ended, then the farewell and the last row.
+    EXPECT_TRUE(ends_with(r.out, "(min.):\n" + FAREWELL)) << r.out;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCommand) {
+  {
+    TempRoot root;
+    LiveBinary vuno(root.path(), LiveBinary::Via::TERMINAL);
+    vuno.type("comment\n");
+    ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
+    vuno.type("\x03");
+    const BinaryResult r = vuno.finish();
+    ASSERT_TRUE(r.exited) << r.out;
+    EXPECT_EQ(r.status, 128 + SIGINT);
+    EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << r.out;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
+  }
+  {
+    // "!" runs sleep: Ctrl-C ends the sleep, the program goes on and ends
+    // by "Q" as usual.
+    TempRoot root;
+    LiveBinary vuno(root.path(), LiveBinary::Via::TERMINAL);
+    vuno.type("comment\n");
+    ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
+    vuno.type("!\n");
+    ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor")) << vuno.screen();
+    // The shell is replaced by sleep, so Ctrl-C meets sleep itself.
+    vuno.type("exec sleep 300\n");
+    ASSERT_TRUE(vuno.wait_for_child("sleep")) << vuno.screen();
+    vuno.type("\x03");
+    ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor", 2)) << vuno.screen();
+    vuno.type("\n");
+    ASSERT_TRUE(vuno.wait_for("was jetzt?", 2)) << vuno.screen();
+    vuno.type("Q\n");
+    const BinaryResult r = vuno.finish();
+    ASSERT_TRUE(r.exited) << r.out;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << r.out;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
+  }
+}
+
+TEST(ProcessBoundary, OutputThatCannotBeWrittenEndsTheRun) {
+  {
+    // A full device: said once on standard error, status 1; the protocol
+    // still gets its header and last row, and nothing typed after the first
+    // prompt is done.
+    TempRoot root;
+    BinaryRun run{root.path(), "comment\nD\n30.\n20.\nQ\n"};
+    run.out = Stream::DEV_FULL;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "vuno: die Bildschirmausgabe kann nicht geschrieben werden (No space left on device); das Programm "
+              "endet\n");
+    const std::string protocol = protocol_of(root);
+    EXPECT_EQ(protocol.find(" D "), std::string::npos) << protocol;
+    EXPECT_TRUE(ends_with(protocol, LAST_ROW));
+  }
+  {
+    // The reader has gone: silently, with the status of a broken pipe.
+    TempRoot root;
+    BinaryRun run{root.path(), "comment\nQ\n"};
+    run.out = Stream::READER_GONE;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
+  }
+  {
+    // The reader of standard error has gone: only the diagnostic is lost.
+    TempRoot root;
+    BinaryRun run{root.path(), "comment\nNC\n10\nQ\n"};
+    run.err = Stream::READER_GONE;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  Option: 10  set!"), std::string::npos);
+    EXPECT_TRUE(ends_with(r.out, FAREWELL));
+  }
+}
+
+TEST(ProcessBoundary, ANonBlockingInputIsWaitedFor) {
+  TempRoot root;
+  LiveBinary vuno(root.path(), LiveBinary::Via::PIPES, true);
+  ASSERT_TRUE(vuno.wait_for("Kommentar / Comment: ")) << vuno.screen();
+  ::usleep(200000);  // nothing typed yet: the program waits
+  vuno.type("comment\n");
+  ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
+  vuno.type("Q\n");
+  const BinaryResult r = vuno.finish();
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("  Kommentar / Comment: comment\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  was jetzt?Q\n" + FAREWELL), std::string::npos) << r.out;
+}
+
+TEST(ProcessBoundary, TheFileSizeLimitFailsWritesInsteadOfEndingTheProgram) {
+  {
+    // The protocol is at the limit already: the run goes on without it.
+    TempRoot root;
+    const std::string full(4095, 'x');
+    put(root.path() / "PROT" / "PROTOCOL.TXT", full + "\n");
+    BinaryRun run{root.path(), "comment\nQ\n"};
+    run.file_size_limit = 4096;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("PROTOCOL.TXT kann nicht geschrieben werden; es wird ohne Protokoll gerechnet"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ends_with(r.out, FAREWELL));
+    EXPECT_EQ(protocol_of(root), full + "\n");
+  }
+  {
+    // A state file over the limit: refused, the old one untouched, no
+    // temporary file left.
+    TempRoot root;
+    put(root.path() / "PROT" / "OLD     .TXT", "old\n");
+    BinaryRun run{root.path(), "comment\nF\nOLD\nW\nQ\n"};
+    run.file_size_limit = 1024;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("OLD     .TXT kann nicht geschrieben werden"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(root.path() / "PROT" / "OLD     .TXT"), "old\n");
+    EXPECT_TRUE(temporaries_in(root).empty());
+    EXPECT_TRUE(ends_with(r.out, FAREWELL));
+  }
+  {
+    // The picture of a plot over the limit: the same.
+    TempRoot root;
+    if (!fs::exists(vuno_binary().parent_path() / "vuno-plot")) GTEST_SKIP() << "vuno-plot is not built";
+    BinaryRun run{root.path(), "comment\nP\n\nQ\n"};
+    run.file_size_limit = 8192;
+    const BinaryResult r = run_binary(run);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("PLOT_P.PNG kann nicht geschrieben werden"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(root.path() / "PROT" / "PLOT_P.PNG"));
+    EXPECT_TRUE(temporaries_in(root).empty());
+    EXPECT_TRUE(ends_with(r.out, FAREWELL));
+  }
+}
+
+TEST(ProcessBoundary, ACommandThatCannotBeStartedIsSaid) {
+  // Over the kernel's limit for one argument (128 KiB).
+  TempRoot root;
+  BinaryRun run{root.path(), "comment\n!\necho " + std::string(200000, 'x') + "\n\nQ\n"};
+  const BinaryResult r = run_binary(run);
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "vuno: das Kommando kann nicht gestartet werden (Argument list too long)\n");
+  EXPECT_TRUE(ends_with(r.out, FAREWELL));
+}
+
+TEST(ProcessBoundary, ALaterRunRemovesTheTemporaryFileOfARunKilledOutright) {
+  TempRoot root;
+  // A state file that a killed run was writing: its process is gone.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  put(root.path() / "PROT" / (".vuno-" + std::to_string(gone) + "-0.tmp"), "half a state file");
+  const BinaryResult r = run_binary(BinaryRun{root.path(), "comment\nQ\n"});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(temporaries_in(root).empty());
+}
+
+}  // namespace
