@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,25 @@ TEST(ProcessBoundary, SignalsEndTheRunLikeTheEndOfTheInput) {
     EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
     EXPECT_EQ(r.err, "");
   }
+}
+
+TEST(ProcessBoundary, ASignalWhileStateFilesAreWrittenLeavesEveryFileWhole) {
+  // Many writes of "F" in a row, and SIGTERM somewhere among them: the write
+  // under way completes, no temporary file stays, the state file is whole.
+  TempRoot root;
+  LiveBinary vuno(root.path(), LiveBinary::Via::PIPES);
+  std::string typed = "comment\nD\n30.\n20.\n";
+  for (int k = 0; k < 400; ++k) typed += "F\nDIVE\nW\n";
+  vuno.type(typed);
+  ASSERT_TRUE(vuno.wait_for("WRITE = W, READ = R ?W", 30)) << vuno.screen();
+  vuno.send(SIGTERM);
+  const BinaryResult r = vuno.finish();
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_TRUE(temporaries_in(root).empty());
+  const std::string state = read_file(root.path() / "PROT" / "DIVE    .TXT");
+  EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 23) << state;
+  EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
 }
 
 TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCommand) {
