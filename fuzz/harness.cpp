@@ -277,7 +277,8 @@ void check_protocol(const fs::path& file, const std::string& before) {
   if (!whole) bad(lines.size() - 1, "has no line end");
   if (lines.size() < 4) bad(lines.size(), "missing: the header and a separator row expected");
   if (lines[0] != "  Yr: 2026 Mon: 02 D: 14 Hr: 09 Min: 05  Version: 3_10     , 02/2026 ") bad(0, "is no date line");
-  if (lines[1].size() != 70) bad(1, "is no comment line of 70 characters");
+  if (utf8_length(lines[1]) != 70) bad(1, "is no comment line of 70 characters");
+  if (printable_text(lines[1]) != lines[1]) bad(1, "holds a control character");
   if (lines[2] !=
       "    TIEFE   ZEIT   GES.ZEIT  N    O    HE    CNS   OTU    K CNS     K POT     ESOT     GAS") {
     bad(2, "is no line of column heads");
