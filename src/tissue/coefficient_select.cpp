@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 

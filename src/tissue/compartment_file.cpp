@@ -1,7 +1,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 

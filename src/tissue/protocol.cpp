@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
