@@ -126,7 +126,7 @@ BinaryResult run_binary(const BinaryRun& run) {
   return result;
 }
 
-LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking_input)
+LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking)
     : err_path_(root / "stderr.out") {
   int to_program[2] = {-1, -1};
   int from_program[2] = {-1, -1};
@@ -136,7 +136,9 @@ LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblock
     in_ = out_ = terminal;
   } else {
     if (::pipe(to_program) != 0 || ::pipe(from_program) != 0) return;
-    if (nonblocking_input) ::fcntl(to_program[0], F_SETFL, ::fcntl(to_program[0], F_GETFL) | O_NONBLOCK);
+    if (nonblocking) {
+      for (const int fd : {to_program[0], from_program[1]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
     pid_ = ::fork();
     in_ = to_program[1];
     out_ = from_program[0];

@@ -49,8 +49,9 @@ BinaryResult run_binary(const BinaryRun& run);
 class LiveBinary {
  public:
   enum class Via { PIPES, TERMINAL };
-  // `nonblocking_input`: the program's standard input is in O_NONBLOCK mode.
-  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking_input = false);
+  // `nonblocking`: the program's standard input and output pipes are in
+  // O_NONBLOCK mode.
+  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false);
   ~LiveBinary();
   LiveBinary(const LiveBinary&) = delete;
   LiveBinary& operator=(const LiveBinary&) = delete;

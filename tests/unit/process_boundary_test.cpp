@@ -226,19 +226,23 @@ TEST(ProcessBoundary, OutputThatCannotBeWrittenEndsTheRun) {
   }
 }
 
-TEST(ProcessBoundary, ANonBlockingInputIsWaitedFor) {
+TEST(ProcessBoundary, NonBlockingInputAndOutputAreWaitedFor) {
   TempRoot root;
   LiveBinary vuno(root.path(), LiveBinary::Via::PIPES, true);
   ASSERT_TRUE(vuno.wait_for("Kommentar / Comment: ")) << vuno.screen();
   ::usleep(200000);  // nothing typed yet: the program waits
-  vuno.type("comment\n");
-  ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
-  vuno.type("Q\n");
+  // Far more screen text than the pipe holds, read only later.
+  std::string typed = "comment\n";
+  for (int k = 0; k < 200; ++k) typed += "Z\n\n\n";  // "Z" waits twice for Enter
+  vuno.type(typed + "Q\n");
+  ::usleep(500000);
   const BinaryResult r = vuno.finish();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("  Kommentar / Comment: comment\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  was jetzt?Q\n" + FAREWELL), std::string::npos) << r.out;
+  EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 200 * 20);
+  EXPECT_NE(r.out.find("  was jetzt?Q\n" + FAREWELL), std::string::npos) << r.out.substr(r.out.size() - 300);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(ProcessBoundary, TheFileSizeLimitFailsWritesInsteadOfEndingTheProgram) {
