@@ -26,11 +26,15 @@ struct Tension {
   double PHE;
 };
 
-// What a case changes in the surface state of a fresh run.
+// What a case changes in the surface state of a fresh run: up to two
+// compartments get their own tensions (an entry of compartment 0 is unused).
+// A fixed array rather than a vector: for a vector member, the clean-up path
+// of the start-up code that builds the table of cases below makes an
+// optimising GCC warn, wrongly, that it may be used uninitialised.
 struct StateSetup {
   std::optional<double> TIEFE{}, FO2{}, FHE{}, FN2{}, GFHI{}, GFLO{}, LS{};
   char GF_FLAG = 0, LAT = 0, BZ = 0;
-  std::vector<Tension> tensions{};
+  Tension tensions[2]{};
 };
 
 void apply(const StateSetup& s, Records& r) {
@@ -45,6 +49,7 @@ void apply(const StateSetup& s, Records& r) {
   if (s.LAT) r.deco.LATENCY = s.LAT;
   if (s.BZ) r.deco.BUEHLMANN_ZUSCHLAG = s.BZ;
   for (const Tension& t : s.tensions) {
+    if (t.i == 0) continue;
     r.tissue.PN2[t.i] = t.PN2;
     r.tissue.PHE[t.i] = t.PHE;
     r.tissue.PSUM[t.i] = t.PN2 + t.PHE;
