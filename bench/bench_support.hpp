@@ -60,7 +60,7 @@ struct Program {
     if (with_protocol) std::filesystem::create_directories(root / "PROT");
     con.answer({"Bench"});
     vuno::SET_UP_ONCE(v);
-    vuno::RESET_STATE(v);
+    vuno::RESET_STATE(v, vuno::ResetAt::PROGRAM_START);
     saved = v.r;
   }
   ~Program() {

@@ -24,7 +24,7 @@ struct PlotRun {
     std::filesystem::create_directories(root / "PROT");
     con.answer({"", "45.", "25."});
     vuno::SET_UP_ONCE(v);
-    vuno::RESET_STATE(v);
+    vuno::RESET_STATE(v, vuno::ResetAt::PROGRAM_START);
     v.r.gas = {0.18, 0.45, 0.37};
     con.seek(1);
     vuno::SEGMENT_INPUT(v);

@@ -136,7 +136,7 @@ const Records& records_at_start() {
     Platform pf{con, clock, os, VunoRoot("/nonexistent/VUNO"), fuzz_build(), err};
     Vuno v(pf);
     SET_UP_ONCE(v);
-    RESET_STATE(v);
+    RESET_STATE(v, ResetAt::PROGRAM_START);
     return v.r;
   }();
   return start;

@@ -133,7 +133,8 @@ AppendFile::~AppendFile() {
 }
 
 bool AppendFile::write_lines(const std::vector<std::string>& lines) {
-  const std::string text = (at_line_start_ ? "" : "\n") + joined_lines(lines);
+  std::string text = at_line_start_ ? "" : "\n";
+  text += joined_lines(lines);
   // The file is held exclusively: its end is where this write goes.
   const off_t before = ::lseek(fd_, 0, SEEK_END);
   if (before < 0) return false;

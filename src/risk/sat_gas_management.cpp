@@ -63,118 +63,151 @@ double sat_minimal_compression_time(double MAXT) {
   return held(wide(MAXT) / 9);
 }
 
-void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
-  Console& con = v.con();
-  const double MAXT = v.r.prof.MAXT;
-  const double COMP_MIN0 = sat_minimal_compression_time(MAXT);
+namespace {
 
-  con.line(Layout().t(" ").nl().t(" GASMANAGEMENT").nl());
-  const Dialog question{{}, {Layout("  Ballpark calculations of required gases? Y for YES or N for NO: ")}};
-  if (!ask_yes_no(con, question)) return;
-  con.line("         you may overwrite defaults");
-
+// The ten entries of the dialog, with their starting values.
+struct GasEntries {
   std::int64_t PERSONS = 2, CHAMBER_M3 = 30, LEAK_PCT = 2, O2_LPM = 1;
+  std::int64_t BOTTOM_DEPTH = 0, BOTTOM_HOURS = 72;
+  double COMP_MIN = 0;
+  std::int64_t TTS_HOURS = 0, TANK_L = 50, TANK_BAR = 200;
+};
+
+GasEntries read_gas_entries(Console& con, double MAXT, double SAT_TTS) {
+  const double COMP_MIN0 = sat_minimal_compression_time(MAXT);
   const std::int64_t MAXT_TRUNC = q_trunc_for_field(wide(MAXT));
-  std::int64_t BOTTOM_DEPTH = MAXT_TRUNC, BOTTOM_HOURS = 72;
-  double COMP_MIN = COMP_MIN0;
   const std::int64_t TTS_SHOWN = q_trunc_for_field(wide(SAT_TTS) + 1);
-  std::int64_t TTS_HOURS = TTS_SHOWN, TANK_L = 50, TANK_BAR = 200;
-
-  gas_entry(con, "  number of divers (1 - 16) = ", 3, 3, PERSONS, 2, 16);
-  gas_entry(con, "  chamber volume in [m**3] = ", 3, 3, CHAMBER_M3, 30, 150);
-  gas_entry(con, "  leak rate per day = 2 % ", 3, 3, LEAK_PCT, 2, 50);
-  gas_entry(con, "  max. oxygen consumption [L/min] = ", 2, 3, O2_LPM, 1, 5);
-  gas_entry<std::int64_t>(con, "  max. bottom depth [m] = ", 3, 3, BOTTOM_DEPTH, MAXT_TRUNC, 600,
+  GasEntries e;
+  e.BOTTOM_DEPTH = MAXT_TRUNC;
+  e.COMP_MIN = COMP_MIN0;
+  e.TTS_HOURS = TTS_SHOWN;
+  gas_entry(con, "  number of divers (1 - 16) = ", 3, 3, e.PERSONS, 2, 16);
+  gas_entry(con, "  chamber volume in [m**3] = ", 3, 3, e.CHAMBER_M3, 30, 150);
+  gas_entry(con, "  leak rate per day = 2 % ", 3, 3, e.LEAK_PCT, 2, 50);
+  gas_entry(con, "  max. oxygen consumption [L/min] = ", 2, 3, e.O2_LPM, 1, 5);
+  gas_entry<std::int64_t>(con, "  max. bottom depth [m] = ", 3, 3, e.BOTTOM_DEPTH, MAXT_TRUNC, 600,
                           [&] { return MAXT_TRUNC; });
-  gas_entry(con, "  bottom time [hours] = ", 3, 3, BOTTOM_HOURS, 72, 600);
-  gas_entry<double>(con, "  minimal compression time [min] = ", 3, 3, COMP_MIN, held(q_trunc(wide(COMP_MIN0)) + 1),
-                    700.0, [&] { return q_trunc_for_field(q_trunc(wide(COMP_MIN)) + 1); });
-  gas_entry<std::int64_t>(con, "  adjust time-to-surface [hours] = ", 3, 3, TTS_HOURS,
+  gas_entry(con, "  bottom time [hours] = ", 3, 3, e.BOTTOM_HOURS, 72, 600);
+  gas_entry<double>(con, "  minimal compression time [min] = ", 3, 3, e.COMP_MIN, held(q_trunc(wide(COMP_MIN0)) + 1),
+                    700.0, [&] { return q_trunc_for_field(q_trunc(wide(e.COMP_MIN)) + 1); });
+  gas_entry<std::int64_t>(con, "  adjust time-to-surface [hours] = ", 3, 3, e.TTS_HOURS,
                           q_trunc_for_field(wide(SAT_TTS)), 500, [&] { return TTS_SHOWN; });
-  gas_entry(con, "  tank volume (watercapacity) [L] =", 4, 4, TANK_L, 50, 5000);
-  gas_entry(con, "  tank/storage pressure [bar] = ", 4, 4, TANK_BAR, 200, 500);
+  gas_entry(con, "  tank volume (watercapacity) [L] =", 4, 4, e.TANK_L, 50, 5000);
+  gas_entry(con, "  tank/storage pressure [bar] = ", 4, 4, e.TANK_BAR, 200, 500);
+  return e;
+}
 
-  // Typed entries are bounded by their limits and fields; the defaults of an
-  // extreme profile are not, so the whole sums and products below hold at
-  // the largest integer. A divisor of 0 leaves a count without a value.
-  TANK_BAR = TANK_BAR - 2;  // the usable pressure
-  const std::int64_t RUN_HOURS =
-      plus(q_trunc_for_field(wide(COMP_MIN) / 60 + static_cast<quad>(BOTTOM_HOURS) + static_cast<quad>(TTS_HOURS)), 1);
-  const double GAS_DAYS = narrow(static_cast<quad>(RUN_HOURS) / 24);
-  const double run_min =
-      COMP_MIN + 1.0 + static_cast<double>(times(60, BOTTOM_HOURS)) + static_cast<double>(times(60, TTS_HOURS));
-  const std::int64_t RUN_MIN = plus(q_trunc_for_field(wide(run_min)), 1);
-  const quad chamber_gas = static_cast<quad>(CHAMBER_M3) * (static_cast<quad>(BOTTOM_DEPTH) / 10 + 1);
-  const std::int64_t BOTTOM_GAS = q_trunc_for_field(chamber_gas);
-  const quad leaks = static_cast<quad>(BOTTOM_GAS) * (static_cast<quad>(LEAK_PCT) * 0.01Q) * wide(GAS_DAYS);
-  const std::int64_t LEAK_GAS = q_trunc_for_field(leaks);
-  const std::int64_t LEAK_PER_DAY = q_trunc_for_field(static_cast<quad>(times(BOTTOM_GAS, LEAK_PCT)) * 0.01Q);
-  const std::int64_t tank_litres_bar = TANK_L * TANK_BAR;
+// What the entries give: the run, the bottom gas with its leaks, the oxygen
+// and the tanks of each.
+struct GasBudget {
+  std::int64_t TANK_BAR = 0;  // the usable pressure
+  std::int64_t RUN_HOURS = 0, RUN_MIN = 0;
+  std::int64_t BOTTOM_GAS = 0, LEAK_GAS = 0, LEAK_PER_DAY = 0, TANKS_BOTTOM = 0;
+  double O2_M3 = 0;
+  std::int64_t TANKS_O2 = 0;
+};
+
+// Typed entries are bounded by their limits and fields; the defaults of an
+// extreme profile are not, so the whole sums and products below hold at the
+// largest integer. A divisor of 0 leaves a count without a value.
+GasBudget gas_budget(const GasEntries& e) {
+  GasBudget g;
+  g.TANK_BAR = e.TANK_BAR - 2;
+  g.RUN_HOURS = plus(
+      q_trunc_for_field(wide(e.COMP_MIN) / 60 + static_cast<quad>(e.BOTTOM_HOURS) + static_cast<quad>(e.TTS_HOURS)), 1);
+  const double GAS_DAYS = narrow(static_cast<quad>(g.RUN_HOURS) / 24);
+  const double run_min = e.COMP_MIN + 1.0 + static_cast<double>(times(60, e.BOTTOM_HOURS)) +
+                         static_cast<double>(times(60, e.TTS_HOURS));
+  g.RUN_MIN = plus(q_trunc_for_field(wide(run_min)), 1);
+  const quad chamber_gas = static_cast<quad>(e.CHAMBER_M3) * (static_cast<quad>(e.BOTTOM_DEPTH) / 10 + 1);
+  g.BOTTOM_GAS = q_trunc_for_field(chamber_gas);
+  const quad leaks = static_cast<quad>(g.BOTTOM_GAS) * (static_cast<quad>(e.LEAK_PCT) * 0.01Q) * wide(GAS_DAYS);
+  g.LEAK_GAS = q_trunc_for_field(leaks);
+  g.LEAK_PER_DAY = q_trunc_for_field(static_cast<quad>(times(g.BOTTOM_GAS, e.LEAK_PCT)) * 0.01Q);
+  const std::int64_t tank_litres_bar = e.TANK_L * g.TANK_BAR;
   const std::int64_t TANK_M3 = tank_litres_bar / 1000;
-  const std::int64_t TANKS_BOTTOM =
-      TANK_M3 == 0 ? NO_COUNT : q_trunc_for_field((chamber_gas + leaks) / static_cast<quad>(TANK_M3));
-  const double O2_M3 =
-      narrow(static_cast<quad>(times(times(PERSONS, RUN_MIN), O2_LPM) / 1000) * (1 + static_cast<quad>(LEAK_PCT) * 0.01Q));
-  const std::int64_t TANKS_O2 =
-      tank_litres_bar == 0
-          ? NO_COUNT
-          : plus(q_trunc_for_field(wide(O2_M3 * 1000 / static_cast<double>(tank_litres_bar))), 1);
+  g.TANKS_BOTTOM = TANK_M3 == 0 ? NO_COUNT : q_trunc_for_field((chamber_gas + leaks) / static_cast<quad>(TANK_M3));
+  g.O2_M3 = narrow(static_cast<quad>(times(times(e.PERSONS, g.RUN_MIN), e.O2_LPM) / 1000) *
+                   (1 + static_cast<quad>(e.LEAK_PCT) * 0.01Q));
+  g.TANKS_O2 = tank_litres_bar == 0
+                   ? NO_COUNT
+                   : plus(q_trunc_for_field(wide(g.O2_M3 * 1000 / static_cast<double>(tank_litres_bar))), 1);
+  return g;
+}
 
+void print_bottom_gas(Console& con, const GasEntries& e, const GasBudget& g) {
   con.line(Layout()
                .nl()
                .t("  Ballpark Bottom Gas: ")
                .nl()
                .t("  Chambervolume: ")
-               .i(CHAMBER_M3, 3)
+               .i(e.CHAMBER_M3, 3)
                .t(" [m**3]  leak rate: ")
-               .i(LEAK_PCT, 3)
+               .i(e.LEAK_PCT, 3)
                .t(" % = ")
-               .i(LEAK_PER_DAY, 4)
+               .i(g.LEAK_PER_DAY, 4)
                .t(" m**3 per day ")
                .nl()
                .t("  Bottom Gas: ")
-               .i(BOTTOM_GAS, 6)
+               .i(g.BOTTOM_GAS, 6)
                .t(" [m**3]  + LEAKS: ")
-               .i(LEAK_GAS, 6)
+               .i(g.LEAK_GAS, 6)
                .t(" [m**3] ")
                .nl()
                .t("  total run time: ")
-               .i(RUN_HOURS, 6)
+               .i(g.RUN_HOURS, 6)
                .t(" hours")
                .nl()
                .t("  req. TOTAL BOTTOM GAS = ca.")
-               .i(plus(BOTTOM_GAS, LEAK_GAS), 6)
+               .i(plus(g.BOTTOM_GAS, g.LEAK_GAS), 6)
                .t(" [m**3] ")
                .nl()
                .t("  i.e. ca.: ")
-               .i(TANKS_BOTTOM == NO_COUNT ? NO_COUNT : plus(TANKS_BOTTOM, 1), 4)
+               .i(g.TANKS_BOTTOM == NO_COUNT ? NO_COUNT : plus(g.TANKS_BOTTOM, 1), 4)
                .t(" tanks @ ")
-               .i(TANK_BAR, 4)
+               .i(g.TANK_BAR, 4)
                .t(" [bar]  with ")
-               .i(TANK_L, 4)
+               .i(e.TANK_L, 4)
                .t(" [L] water capacity.")
                .nl());
+}
+
+void print_oxygen(Console& con, const GasEntries& e, const GasBudget& g) {
   con.line(Layout()
                .t("  Ballpark Oxygen: ")
                .nl()
                .t("  for: ")
-               .i(PERSONS, 2)
+               .i(e.PERSONS, 2)
                .t(" DIVERS  @ ")
-               .i(O2_LPM, 2)
+               .i(e.O2_LPM, 2)
                .t(" L/min O2  during: ")
-               .i(RUN_MIN, 5)
+               .i(g.RUN_MIN, 5)
                .t(" minutes = ca. ")
-               .f(O2_M3, 7, 2)
+               .f(g.O2_M3, 7, 2)
                .t(" O2 m**3")
                .nl()
                .t("  i.e. ca.: ")
-               .i(TANKS_O2, 4)
+               .i(g.TANKS_O2, 4)
                .t(" tanks @ ")
-               .i(TANK_BAR, 4)
+               .i(g.TANK_BAR, 4)
                .t(" [bar]  with ")
-               .i(TANK_L, 4)
+               .i(e.TANK_L, 4)
                .t(" [L] water capacity.")
                .nl());
+}
+
+}  // namespace
+
+void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
+  Console& con = v.con();
+  con.line(Layout().t(" ").nl().t(" GASMANAGEMENT").nl());
+  const Dialog question{{}, {Layout("  Ballpark calculations of required gases? Y for YES or N for NO: ")}};
+  if (!ask_yes_no(con, question)) return;
+  con.line("         you may overwrite defaults");
+  const GasEntries entries = read_gas_entries(con, v.r.prof.MAXT, SAT_TTS);
+  const GasBudget budget = gas_budget(entries);
+  print_bottom_gas(con, entries, budget);
+  print_oxygen(con, entries, budget);
 }
 
 }  // namespace vuno

@@ -79,6 +79,8 @@ void second_command_processor(Vuno& v) {
 
 void no_routine(Vuno&) {}
 
+void clear_state(Vuno& v) { RESET_STATE(v, ResetAt::CLEAR_COMMAND); }
+
 }  // namespace
 
 const std::vector<KeywordRow>& keyword_table() {
@@ -137,7 +139,7 @@ const std::vector<KeywordRow>& keyword_table() {
       {52, {"coab", "COAB"}, nullptr, DECO_PROGNOSIS_COMPRESSION_ABORT, false},
       {53, {"ON", "on"}, nullptr, numerical_on, false},
       {54, {"OFF", "off"}, nullptr, numerical_off, false},
-      {55, {"CLR", "clr"}, nullptr, RESET_STATE, false},
+      {55, {"CLR", "clr"}, nullptr, clear_state, false},
       {56, {"!"}, nullptr, second_command_processor, false},
   };
   return table;
@@ -176,7 +178,7 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
   Console& con = v.con();
   try {
     SET_UP_ONCE(v);
-    RESET_STATE(v);
+    RESET_STATE(v, ResetAt::PROGRAM_START);
     for (;;) {
       con.prompt(Layout().t(" ").t(" was jetzt?"));
       v.r.flags.CMD = FieldReader(con.read_line()).a(4);

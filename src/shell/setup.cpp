@@ -25,9 +25,10 @@ void SET_UP_ONCE(Vuno& v) {
   }
 }
 
-void RESET_STATE(Vuno& v) {
-  Records& r = v.r;
-  // Gas, respiration and settings.
+namespace {
+
+// The defaults of the gas, the respiration and the settings.
+void reset_settings(Records& r) {
   r.gas.FN2 = 0.7902;
   r.gas.FO2 = 0.2095;
   r.gas.FHE = 0.000005;
@@ -48,53 +49,65 @@ void RESET_STATE(Vuno& v) {
   r.env.WASSERDICHTE = 998.403;
   r.env.BESCHL = 9.80665;
   r.env.WASSERTEMP = 20.0;
-  // The oxygen accumulators.
-  r.oxy.KROOT_CNS_OT = 0;
-  r.oxy.K_CNS_OT = 0;
-  r.oxy.KROOT_P_OT = 0;
-  r.oxy.K_P_OT = 0;
-  r.oxy.PRT = 0;
-  r.oxy.PRT_SUM = 0;
-  r.oxy.PRT_N = -1.0;
-  r.oxy.ESOT = 0;
-  // Half-times and rate constants from the restore point.
+}
+
+// The oxygen accumulators: the K values with their roots, the PrT index with
+// its sums and ESOT. Once, before the protocol is opened: opening it and
+// writing its header neither read nor change them.
+void reset_oxygen_accumulators(OXYGEN_EXPOSURE& ox) {
+  ox.KROOT_CNS_OT = 0;
+  ox.K_CNS_OT = 0;
+  ox.KROOT_P_OT = 0;
+  ox.K_P_OT = 0;
+  ox.PRT = 0;
+  ox.PRT_SUM = 0;
+  ox.PRT_N = -1.0;
+  ox.ESOT = 0;
+}
+
+// Half-times and rate constants from the restore point, the per-compartment
+// gradient factors, and every compartment saturated at the surface.
+void reset_compartments(Records& r) {
+  MODEL_COEFFICIENTS& c = r.coef;
+  TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
-    r.coef.TAU_N2[i] = r.coef.TAU_N2_BAK[i];
-    r.coef.K_N2[i] = r.coef.K_N2_BAK[i];
-    r.coef.TAU_HE[i] = r.coef.TAU_HE_BAK[i];
-    r.coef.K_HE[i] = r.coef.K_HE_BAK[i];
+    c.TAU_N2[i] = c.TAU_N2_BAK[i];
+    c.K_N2[i] = c.K_N2_BAK[i];
+    c.TAU_HE[i] = c.TAU_HE_BAK[i];
+    c.K_HE[i] = c.K_HE_BAK[i];
   }
-  // Gradient factors and surface saturation.
   for (int i = 1; i <= NCOMP; ++i) {
-    r.coef.GFHI_N2[i] = 1.0;
-    r.coef.GFLO_N2[i] = 1.0;
-    r.coef.GFHI_HE[i] = 1.0;
-    r.coef.GFLO_HE[i] = 1.0;
-    r.tissue.PN2[i] = r.gas.FN2 * r.env.LUFTDRUCK;
-    r.tissue.PHE[i] = r.gas.FHE * r.env.LUFTDRUCK;
-    r.tissue.PSUM[i] = r.tissue.PN2[i] + r.tissue.PHE[i];
-    r.tissue.PUTOL[i] = 0.58;
-    r.tissue.CEIL[i] = 0;
+    c.GFHI_N2[i] = 1.0;
+    c.GFLO_N2[i] = 1.0;
+    c.GFHI_HE[i] = 1.0;
+    c.GFLO_HE[i] = 1.0;
+    ts.PN2[i] = r.gas.FN2 * r.env.LUFTDRUCK;
+    ts.PHE[i] = r.gas.FHE * r.env.LUFTDRUCK;
+    ts.PSUM[i] = ts.PN2[i] + ts.PHE[i];
+    ts.PUTOL[i] = 0.58;
+    ts.CEIL[i] = 0;
   }
+}
+
+}  // namespace
+
+void RESET_STATE(Vuno& v, ResetAt when) {
+  Records& r = v.r;
+  reset_settings(r);
+  reset_oxygen_accumulators(r.oxy);
+  reset_compartments(r);
   // At program start only: open the protocol and write its header.
-  if (!(r.flags.CMD == "CLR") && !(r.flags.CMD == "clr")) {
+  if (when == ResetAt::PROGRAM_START) {
     r.flags.PROTMODE = 'S';
     PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
   }
-  // Profile and exposure.
+  // The profile and the exposure of the dive.
   r.prof.TIEFE = 0;
   r.prof.MAXT = 0;
   r.prof.ZEIT = 0;
   r.prof.GESZ = 0;
   r.oxy.OTU = 0;
   r.oxy.CNS = 0;
-  r.oxy.KROOT_CNS_OT = 0;
-  r.oxy.K_CNS_OT = 0;
-  r.oxy.KROOT_P_OT = 0;
-  r.oxy.K_P_OT = 0;
-  r.oxy.PRT = 0;
-  r.oxy.PRT_SUM = 0;
-  r.oxy.PRT_N = -1.0;
   // A separator row after every initialisation.
   r.flags.PROTMODE = 'X';
   PROTOCOL_SEGMENT(v, r.flags.PROTMODE);

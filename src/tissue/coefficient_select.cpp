@@ -212,19 +212,9 @@ void copy_set(const AbSet& s, Comp& TAU, Comp& A, Comp& B) {
   }
 }
 
-void select_matrix(Vuno& v, const Gas& gas) {
-  Records& r = v.r;
-  MODEL_COEFFICIENTS& c = r.coef;
-  Console& con = v.con();
-  Comp& TAU = c.*gas.TAU;
-  Comp& A = c.*gas.A;
-  Comp& B = c.*gas.B;
-  Comp& K = c.*gas.K;
-
-  // Metres per bar with the density of this moment.
-  const double w = metres_per_bar(r.env);
-
-  // The menu, again after an option that does not convert or is out of range.
+// The menu, again after an option that does not convert or is out of range;
+// the option chosen.
+const Option& choose_option(Console& con, const Gas& gas) {
   Dialog menu;
   menu.prompt.emplace_back(gas.heading);
   for (const Option& o : gas.options) menu.prompt.emplace_back(o.menu);
@@ -233,101 +223,145 @@ void select_matrix(Vuno& v, const Gas& gas) {
   const int count = static_cast<int>(gas.options.size());
   int option = 0;
   REASK_INPUT(con, menu, gas.option_width, option, [&](int o) { return o >= 1 && o <= count; });
-  const Option& chosen = gas.options[static_cast<size_t>(option - 1)];
-
-  // The echo, the set name, the water density and the end of the
-  // per-compartment gradient factors.
-  // What a broken coefficient file must not change is kept to be put back.
-  const Text<10> name_before = c.*gas.MATRIX;
-  const DECO_SETTINGS deco_before = r.deco;
   con.line(Layout().t("  Option: ").i(option, gas.option_width).t(gas.echo_tail));
-  c.*gas.MATRIX = chosen.name;
+  return gas.options[static_cast<size_t>(option - 1)];
+}
+
+// What every selection does before its coefficients: the set name, the water
+// density of "ES-L 16D" and the end of the per-compartment gradient factors.
+void take_name_and_settings(Records& r, const Gas& gas, const Option& chosen) {
+  r.coef.*gas.MATRIX = chosen.name;
   if (chosen.sea_water) r.env.WASSERDICHTE = 1025.0;
   if (r.deco.GF_FLAG == 'V') {
     r.deco.GF_FLAG = 'N';
     r.deco.GFHI = 1.0;
     r.deco.GFLO = 1.0;
   }
+}
 
-  // The coefficients.
-  if (chosen.copy != nullptr) {
-    copy_set(chosen.copy(), TAU, A, B);
-    for (int i = 1; i <= NCOMP; ++i) K[i] = RATE_CONSTANT(TAU[i]);
-  } else if (chosen.convert != nullptr) {
-    const MvalueSet& s = chosen.convert();
-    for (int i = 1; i <= NCOMP; ++i) {
-      const AbPair ab = USN_MVALUE_CONVERSION(s.M0[i], s.DM[i], r.env.LUFTDRUCK, w, gas.c1, gas.c2);
-      A[i] = ab.a;
-      B[i] = ab.b;
-      TAU[i] = s.TAU[i];
-      K[i] = RATE_CONSTANT(TAU[i]);
-    }
-  } else {
-    const FileRead file = read_coefficient_file(v, chosen.file);
-    if (!file.records) {
-      // A file that cannot be opened keeps the new name and the reset; one
-      // that is broken changes nothing at all.
-      if (file.opened) {
-        c.*gas.MATRIX = name_before;
-        r.deco = deco_before;
-      }
-      return;
-    }
-    const auto& records = file.records;
-    Comp& GFHI = c.*gas.GFHI;
-    Comp& GFLO = c.*gas.GFLO;
-    for (int i = 1; i <= NCOMP; ++i) {
-      const FileRecord& rec = (*records)[i];
-      TAU[i] = rec.TAU;
-      A[i] = rec.A;
-      B[i] = rec.B;
-      GFHI[i] = rec.GFHI;
-      GFLO[i] = rec.GFLO;
-      K[i] = RATE_CONSTANT(TAU[i]);
-    }
-    con.line(gas.listing_title);
-    con.line(std::string(38, '='));
-    con.line("  #    TAU      A        B    GFHI   GFLO");
-    for (int i = 1; i <= NCOMP; ++i) {
-      con.line(Layout()
-                   .t(" ")
-                   .i(i, 2)
-                   .t("  ")
-                   .f(TAU[i], 7, 2)
-                   .t("  ")
-                   .f(A[i], 6, 4)
-                   .t("  ")
-                   .f(B[i], 6, 4)
-                   .t("   ")
-                   .f(GFHI[i], 3, 1)
-                   .t("   ")
-                   .f(GFLO[i], 3, 1));
-      if (GFHI[i] != 1.0) r.deco.GF_FLAG = 'V';
-      if (GFLO[i] != 1.0) r.deco.GF_FLAG = 'V';
-    }
+// A built-in a/b set.
+void load_builtin(MODEL_COEFFICIENTS& c, const Gas& gas, const AbSet& set) {
+  Comp& TAU = c.*gas.TAU;
+  Comp& K = c.*gas.K;
+  copy_set(set, TAU, c.*gas.A, c.*gas.B);
+  for (int i = 1; i <= NCOMP; ++i) K[i] = RATE_CONSTANT(TAU[i]);
+}
+
+// A built-in M-value set, converted with w metres per bar.
+void load_converted(MODEL_COEFFICIENTS& c, const Gas& gas, const MvalueSet& s, double LUFTDRUCK, double w) {
+  Comp& TAU = c.*gas.TAU;
+  Comp& K = c.*gas.K;
+  for (int i = 1; i <= NCOMP; ++i) {
+    const AbPair ab = USN_MVALUE_CONVERSION(s.M0[i], s.DM[i], LUFTDRUCK, w, gas.c1, gas.c2);
+    (c.*gas.A)[i] = ab.a;
+    (c.*gas.B)[i] = ab.b;
+    TAU[i] = s.TAU[i];
+    K[i] = RATE_CONSTANT(TAU[i]);
   }
+}
 
-  // The test printout.
+// The records of a coefficient file, with their gradient factors.
+void load_file_records(MODEL_COEFFICIENTS& c, const Gas& gas, const OneBased<FileRecord>& records) {
+  for (int i = 1; i <= NCOMP; ++i) {
+    const FileRecord& rec = records[i];
+    (c.*gas.TAU)[i] = rec.TAU;
+    (c.*gas.A)[i] = rec.A;
+    (c.*gas.B)[i] = rec.B;
+    (c.*gas.GFHI)[i] = rec.GFHI;
+    (c.*gas.GFLO)[i] = rec.GFLO;
+    (c.*gas.K)[i] = RATE_CONSTANT(rec.TAU);
+  }
+}
+
+// The control listing of a file set; a gradient factor other than 1.0
+// switches to the per-compartment factors.
+void file_listing(Console& con, const Gas& gas, const MODEL_COEFFICIENTS& c, DECO_SETTINGS& deco) {
+  const Comp& GFHI = c.*gas.GFHI;
+  const Comp& GFLO = c.*gas.GFLO;
+  con.line(gas.listing_title);
+  con.line(std::string(38, '='));
+  con.line("  #    TAU      A        B    GFHI   GFLO");
+  for (int i = 1; i <= NCOMP; ++i) {
+    con.line(Layout()
+                 .t(" ")
+                 .i(i, 2)
+                 .t("  ")
+                 .f((c.*gas.TAU)[i], 7, 2)
+                 .t("  ")
+                 .f((c.*gas.A)[i], 6, 4)
+                 .t("  ")
+                 .f((c.*gas.B)[i], 6, 4)
+                 .t("   ")
+                 .f(GFHI[i], 3, 1)
+                 .t("   ")
+                 .f(GFLO[i], 3, 1));
+    if (GFHI[i] != 1.0) deco.GF_FLAG = 'V';
+    if (GFLO[i] != 1.0) deco.GF_FLAG = 'V';
+  }
+}
+
+// A coefficient file; false when it was not taken over. A file that cannot
+// be opened keeps the new name and the reset of the gradient factors; one
+// that is broken changes nothing at all.
+bool load_file(Vuno& v, const Gas& gas, const Option& chosen, const Text<10>& name_before,
+               const DECO_SETTINGS& deco_before) {
+  Records& r = v.r;
+  const FileRead file = read_coefficient_file(v, chosen.file);
+  if (!file.records) {
+    if (file.opened) {
+      r.coef.*gas.MATRIX = name_before;
+      r.deco = deco_before;
+    }
+    return false;
+  }
+  load_file_records(r.coef, gas, *file.records);
+  file_listing(v.con(), gas, r.coef, r.deco);
+  return true;
+}
+
+void test_printout(Console& con, const Gas& gas, const MODEL_COEFFICIENTS& c) {
   con.line("  Testausdruck: I, TAU, A, B, Lamdba");
   for (int i = 1; i <= NCOMP; ++i) {
     con.line(Layout()
                  .t(" ")
                  .i(i, 2)
                  .t(" ")
-                 .f(TAU[i], 7, 2)
+                 .f((c.*gas.TAU)[i], 7, 2)
                  .t(" ")
-                 .f(A[i], gas.ab_width, 4)
+                 .f((c.*gas.A)[i], gas.ab_width, 4)
                  .t(" ")
-                 .f(B[i], gas.ab_width, 4)
+                 .f((c.*gas.B)[i], gas.ab_width, 4)
                  .t(" ")
-                 .f(K[i], 7, 4));
+                 .f((c.*gas.K)[i], 7, 4));
   }
+}
 
-  // The restore point of "CLR".
+// The restore point of "CLR": the half-times and rate constants just chosen.
+void refresh_restore_point(MODEL_COEFFICIENTS& c, const Gas& gas) {
   for (int i = 1; i <= NCOMP; ++i) {
-    (c.*gas.TAU_BAK)[i] = TAU[i];
-    (c.*gas.K_BAK)[i] = K[i];
+    (c.*gas.TAU_BAK)[i] = (c.*gas.TAU)[i];
+    (c.*gas.K_BAK)[i] = (c.*gas.K)[i];
   }
+}
+
+void select_matrix(Vuno& v, const Gas& gas) {
+  Records& r = v.r;
+  // Metres per bar with the density of this moment.
+  const double w = metres_per_bar(r.env);
+  // What a broken coefficient file must not change is kept to be put back.
+  const Text<10> name_before = r.coef.*gas.MATRIX;
+  const DECO_SETTINGS deco_before = r.deco;
+  const Option& chosen = choose_option(v.con(), gas);
+  take_name_and_settings(r, gas, chosen);
+  if (chosen.copy != nullptr) {
+    load_builtin(r.coef, gas, chosen.copy());
+  } else if (chosen.convert != nullptr) {
+    load_converted(r.coef, gas, chosen.convert(), r.env.LUFTDRUCK, w);
+  } else if (!load_file(v, gas, chosen, name_before, deco_before)) {
+    return;
+  }
+  test_printout(v.con(), gas, r.coef);
+  refresh_restore_point(r.coef, gas);
 }
 
 }  // namespace

@@ -32,16 +32,8 @@ Layout partial_pressure_line(const char* label, double p) {
       .f(to_fsw(p), 9, 5);
 }
 
-}  // namespace
-
-void SHOW_PARAMETERS(Vuno& v) {
-  Console& con = v.con();
-  const Records& r = v.r;
-  const ENVIRONMENT& env = r.env;
-  // Always the plain ambient pressure, whatever the table correction is.
-  const double pamb = AMBIENT_PRESSURE(env, r.prof.TIEFE);
-  const quad msw = to_msw(pamb, env.LUFTDRUCK);
-
+// 1. The water, the air and the ambient pressure in its units.
+void physical_block(Console& con, const ENVIRONMENT& env, double pamb, quad msw) {
   con.line(Layout().t(" ").t(" physikalische Parameter: "));
   con.line(Layout()
                .t(" ")
@@ -68,75 +60,88 @@ void SHOW_PARAMETERS(Vuno& v) {
                .t(" |  [fsw]: ")
                .f(to_fsw(pamb), 10, 5));
   con.line(Layout().t(" ").t("       ").f(hold_at_largest(pamb * 100.0), 9, 3).t(" [kPa] ").t(" |  [MSW]: ").f(msw, 8, 5).nl());
+}
 
+// 2. The breathing gas: its fractions and partial pressures.
+void gas_block(Console& con, const GAS_MIX& gas, double pamb) {
   con.line(Layout().t(" ").t(" Atemgas Parameter: "));
   con.line(Layout()
                .t(" ")
                .t(" fO2:  ")
-               .f(r.gas.FO2, 8, 4)
+               .f(gas.FO2, 8, 4)
                .t(" ")
                .t(" fHe: ")
-               .f(r.gas.FHE, 8, 4)
+               .f(gas.FHE, 8, 4)
                .t(" ")
                .t(" fN2: ")
-               .f(r.gas.FN2, 8, 4));
-  con.line(partial_pressure_line(" pO2:   ", pamb * r.gas.FO2));
-  con.line(partial_pressure_line(" pHE:   ", pamb * r.gas.FHE));
-  con.line(partial_pressure_line(" pN2:   ", pamb * r.gas.FN2).nl());
+               .f(gas.FN2, 8, 4));
+  con.line(partial_pressure_line(" pO2:   ", pamb * gas.FO2));
+  con.line(partial_pressure_line(" pHE:   ", pamb * gas.FHE));
+  con.line(partial_pressure_line(" pN2:   ", pamb * gas.FN2).nl());
+}
 
+// 3. The oxygen exposure.
+void oxygen_block(Console& con, const OXYGEN_EXPOSURE& ox) {
   con.line(Layout().t(" ").t(" O2-Intoxikationsparameter: "));
-  con.line(Layout().t(" ").t(" NOAA %CNS: ").f(r.oxy.CNS, 8, 1).t(" ").t(" OTU: ").f(r.oxy.OTU, 8, 1));
+  con.line(Layout().t(" ").t(" NOAA %CNS: ").f(ox.CNS, 8, 1).t(" ").t(" OTU: ").f(ox.OTU, 8, 1));
   con.line(Layout()
                .t(" ")
                .t(" K Values  CNS-OT: ")
-               .f(r.oxy.K_CNS_OT, 10, 0)
+               .f(ox.K_CNS_OT, 10, 0)
                .t(" ")
                .t(" ")
                .t(" P-OT: ")
-               .f(r.oxy.K_P_OT, 8, 0)
+               .f(ox.K_P_OT, 8, 0)
                .t(" ")
                .t(" ESOT: ")
-               .f(r.oxy.ESOT, 8, 2)
+               .f(ox.ESOT, 8, 2)
                .nl());
+}
 
+// 4. The dive profile: depths, times, ascent rate and stops.
+void profile_block(Console& con, const Records& r, quad msw) {
+  const PROFILE_STATE& pf = r.prof;
   con.line(Layout().t(" ").t(" Tauch-Profil Parameter: "));
   con.line(Layout().t(" ").t(" aktuelle Tiefe: ").f(msw, 6, 2).t("  :[MSW] aktuelle Wassersaeule"));
   Layout now = Layout()
                    .t(" ")
                    .t(" aktuelle Tiefe: ")
-                   .f(r.prof.TIEFE, 6, 2)
+                   .f(pf.TIEFE, 6, 2)
                    .t("  aktuelle Zeit:      ")
-                   .f(r.prof.ZEIT, 8, 1)
+                   .f(pf.ZEIT, 8, 1)
                    .t(" min")
                    .t("  ");
-  con.line(put_hours_minutes(now, r.prof.ZEIT));
+  con.line(put_hours_minutes(now, pf.ZEIT));
   Layout total = Layout()
                      .t(" ")
                      .t(" max. Tiefe=     ")
-                     .f(r.prof.MAXT, 6, 2)
+                     .f(pf.MAXT, 6, 2)
                      .t(" ")
                      .t(" Summe aller Zeiten= ")
-                     .f(r.prof.GESZ, 8, 1)
+                     .f(pf.GESZ, 8, 1)
                      .t(" min")
                      .t("  ");
-  con.line(put_hours_minutes(total, r.prof.GESZ));
+  con.line(put_hours_minutes(total, pf.GESZ));
   con.line(Layout().t(" ").t(" Aufstiegsgeschwindigkeit: ").f(r.deco.AR, 6, 2));
   con.line(Layout()
                .t(" ")
                .t(" tiefster Stopp: ")
-               .f(r.prof.FIRST_STOP, 6, 2)
+               .f(pf.FIRST_STOP, 6, 2)
                .t("  letzter Stopp: ")
                .f(r.deco.LAST_STOP, 4, 1));
   con.line(Layout()
                .t(" ")
                .t(" akt. Tiefe: ")
-               .f(to_feet(r.prof.TIEFE), 8, 2)
+               .f(to_feet(pf.TIEFE), 8, 2)
                .t(" [feet]  ")
                .t(" max. Tiefe=  ")
-               .f(to_feet(r.prof.MAXT), 8, 2)
+               .f(to_feet(pf.MAXT), 8, 2)
                .t(" [feet]  ")
                .nl());
+}
 
+// 5. The respiration and the PrT index (no empty line after it).
+void physiological_block(Console& con, const Records& r) {
   con.line(Layout().t(" ").t(" Physiologische Parameter: "));
   con.line(Layout()
                .t(" ")
@@ -151,10 +156,11 @@ void SHOW_PARAMETERS(Vuno& v) {
                .t(" ")
                .t(" PRT= ")
                .f(r.oxy.PRT, 5, 1));
+}
 
-  con.line(Layout().t(" ").t(WAIT_LINE));
-  wait_for_enter(con);
-
+// 6. The global settings: coefficient sets, gradient factors, switches and
+// the fsw factors.
+void global_block(Console& con, const Records& r) {
   con.line(Layout().t(" ").t(" GLOBALE PARAMETER: "));
   con.line(Layout()
                .t(" ")
@@ -180,17 +186,17 @@ void SHOW_PARAMETERS(Vuno& v) {
   con.line(Layout()
                .t(" ")
                .t(" Konversions Faktor USN STD 1 Bar:  ")
-               .f(env.FSW_USN, 10, 5)
+               .f(r.env.FSW_USN, 10, 5)
                .t(" fsw @ 15 deg Celsius!"));
   con.line(Layout()
                .t(" ")
                .t(" Konversions Faktor aktuell: 1 Bar= ")
-               .f(current_fsw_factor(env), 10, 5)
+               .f(current_fsw_factor(r.env), 10, 5)
                .t(" fsw (feet of seawater)"));
+}
 
-  con.line(Layout().t(" ").t(WAIT_LINE));
-  wait_for_enter(con);
-
+// The tensions, ceilings and tolerated pressures of the 16 compartments.
+void compartment_table(Console& con, const TISSUE_STATE& ts) {
   con.line(Layout()
                .t(" ")
                .t(" Comp.#")
@@ -205,7 +211,6 @@ void SHOW_PARAMETERS(Vuno& v) {
                .t(" ")
                .t("   Pamb,tol [Bar]")
                .nl());
-  const TISSUE_STATE& ts = r.tissue;
   for (int I = 1; I <= NCOMP; ++I) {
     con.line(Layout()
                  .t(" ")
@@ -222,6 +227,30 @@ void SHOW_PARAMETERS(Vuno& v) {
                  .t(" Putol: ")
                  .f(ts.PUTOL[I], 6, 3));
   }
+}
+
+void wait_line(Console& con) {
+  con.line(Layout().t(" ").t(WAIT_LINE));
+  wait_for_enter(con);
+}
+
+}  // namespace
+
+void SHOW_PARAMETERS(Vuno& v) {
+  Console& con = v.con();
+  const Records& r = v.r;
+  // Always the plain ambient pressure, whatever the table correction is.
+  const double pamb = AMBIENT_PRESSURE(r.env, r.prof.TIEFE);
+  const quad msw = to_msw(pamb, r.env.LUFTDRUCK);
+  physical_block(con, r.env, pamb, msw);
+  gas_block(con, r.gas, pamb);
+  oxygen_block(con, r.oxy);
+  profile_block(con, r, msw);
+  physiological_block(con, r);
+  wait_line(con);
+  global_block(con, r);
+  wait_line(con);
+  compartment_table(con, r.tissue);
 }
 
 }  // namespace vuno

@@ -165,7 +165,7 @@ std::string run_plot_case(const PlotCase& c, const std::filesystem::path& root, 
   Platform pf{con, clock, os, VunoRoot(root), test_build(), err, &plots};
   Vuno v(pf);
   SET_UP_ONCE(v);
-  RESET_STATE(v);
+  RESET_STATE(v, ResetAt::PROGRAM_START);
   put_state(v.r, c.state);
   const KeywordRow* row = find_keyword(Text<4>(c.command));
   if (row == nullptr) throw std::runtime_error("no keyword " + c.command);

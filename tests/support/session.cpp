@@ -40,7 +40,7 @@ Program::Program(std::vector<std::string> typed, bool folders)
 
 void Program::start() {
   SET_UP_ONCE(v);
-  RESET_STATE(v);
+  RESET_STATE(v, ResetAt::PROGRAM_START);
 }
 
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root) {

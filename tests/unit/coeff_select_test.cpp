@@ -92,8 +92,7 @@ TEST(CoeffSelect, SelectionRefreshesTheRestorePointThatClrUses) {
   r.coef.TAU_N2[6] = 99;
   r.coef.K_N2[6] = 0.007;
   r.coef.TAU_HE[6] = 98;
-  r.flags.CMD = "CLR";
-  RESET_STATE(run.v);
+  RESET_STATE(run.v, ResetAt::CLEAR_COMMAND);
   EXPECT_EQ(r.coef.TAU_N2[6], 30.0);
   EXPECT_EQ(r.coef.K_N2[6], 0.023104906018664842);  // ln 2 / 30
   EXPECT_EQ(r.coef.TAU_HE[6], 80.0);

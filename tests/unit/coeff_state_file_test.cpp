@@ -441,7 +441,7 @@ TEST(StateFile, AProtocolHeldByAnotherRunIsNoStateFileEither) {
   Platform pf{con, other.clock, other.os, VunoRoot(other.root.path()), test::test_build(), other.err};
   Vuno second(pf);
   SET_UP_ONCE(second);
-  RESET_STATE(second);
+  RESET_STATE(second, ResetAt::PROGRAM_START);
   ASSERT_EQ(second.protocol, nullptr);
   COMPARTMENT_FILE(second);
   EXPECT_EQ(test::read_file(other.prot("PROTOCOL.TXT")), protocol);

@@ -101,8 +101,7 @@ TEST(TemperatureAdaptation, RateConstantsAndClr) {
   EXPECT_EQ(r.coef.K_N2[6], 0.01575334501272603);  // ln 2 / 44
   EXPECT_EQ(r.coef.K_HE[5], RATE_CONSTANT(10.21)); // mode 1 keeps compartment 5
   // "CLR" brings back the restore point: the start set's half-times.
-  r.flags.CMD = "CLR";
-  RESET_STATE(d.v);
+  RESET_STATE(d.v, ResetAt::CLEAR_COMMAND);
   for (int i = 1; i <= 16; ++i) {
     EXPECT_EQ(r.coef.TAU_N2[i], N2_ZHL16C().TAU[i]);
     EXPECT_EQ(r.coef.TAU_HE[i], HE_ZHL16A().TAU[i]);
@@ -116,8 +115,7 @@ TEST(TemperatureAdaptation, ClrReturnsToTheLastChosenSet) {
   SELECT_N2_MATRIX(d.v);  // MT92
   TEMPERATURE_ADAPTATION(d.v);
   EXPECT_EQ(r.coef.TAU_N2[7], 90.0);
-  r.flags.CMD = "clr";
-  RESET_STATE(d.v);
+  RESET_STATE(d.v, ResetAt::CLEAR_COMMAND);
   for (int i = 1; i <= 16; ++i) {
     EXPECT_EQ(r.coef.TAU_N2[i], N2_MT92().TAU[i]);
     EXPECT_EQ(r.coef.K_N2[i], RATE_CONSTANT(N2_MT92().TAU[i]));

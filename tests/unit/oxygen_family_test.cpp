@@ -26,11 +26,15 @@ struct Tension {
   double PHE;
 };
 
-// What a case changes in the surface state of a fresh run.
+// What a case changes in the surface state of a fresh run: up to two
+// compartments get their own tensions (an entry of compartment 0 is unused).
+// A fixed array rather than a vector: for a vector member, the clean-up path
+// of the start-up code that builds the table of cases below makes an
+// optimising GCC warn, wrongly, that it may be used uninitialised.
 struct StateSetup {
   std::optional<double> TIEFE{}, FO2{}, FHE{}, FN2{}, GFHI{}, GFLO{}, LS{};
   char GF_FLAG = 0, LAT = 0, BZ = 0;
-  std::vector<Tension> tensions{};
+  Tension tensions[2]{};
 };
 
 void apply(const StateSetup& s, Records& r) {
@@ -45,6 +49,7 @@ void apply(const StateSetup& s, Records& r) {
   if (s.LAT) r.deco.LATENCY = s.LAT;
   if (s.BZ) r.deco.BUEHLMANN_ZUSCHLAG = s.BZ;
   for (const Tension& t : s.tensions) {
+    if (t.i == 0) continue;
     r.tissue.PN2[t.i] = t.PN2;
     r.tissue.PHE[t.i] = t.PHE;
     r.tissue.PSUM[t.i] = t.PN2 + t.PHE;
@@ -649,43 +654,6 @@ const StateCase CASES[] = {
   5m Stopp Prognose Dekozeit (100 O2):41.00  GF =   0.76  Komp.#:  7
  TTS =   98.00
 )"},
-    {"tbm_gf_last_stop_9_0",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 9.0, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
-     {"TBM", "1.5", "1.5", "1.5"},
-     R"(  Eingabe A. A. Buehlmann Faktor: 
-  1.1 < AAFAKTOR < 2.0
-1.5
-  Eingabe USN NEDU N2 Faktor: 
-  1.4 < NEDU_N2 < 2.0
-1.5
-  Eingabe USN NEDU HE Faktor: 
-  1.4 < NEDU_HE < 2.0
-1.5
-  Accelerated Deko Prognose:
- 20m Stopp Prognose Dekozeit: 45.00
- 15m Stopp Prognose Dekozeit:  1.00
- 10m Stopp Prognose Dekozeit (100 O2): 14.00
-  5m Stopp Prognose Dekozeit (100 O2): 31.00
- TTS =   94.00 min     1:34.0(hrs:min)
-  AD Deko Prognose, mit Sauerstoff-Korrekturfaktoren:
- 20m Stopp Prognose Dekozeit ( OC ): 61.00
- 20m Stopp Prognose Dekozeit (OC):  61.00  + AIRBREAK!:  21
- 15m Stopp Prognose Dekozeit ( OC ):  1.00
- 10m Stopp Prognose Dekozeit ( OC ): 18.00
- 10m Stopp Prognose Dekozeit (OC):  18.00  + AIRBREAK!:   6
-  5m Stopp Prognose Dekozeit ( OC ): 41.00
-  5m Stopp Prognose Dekozeit (OC):  41.00  + AIRBREAK!:  11
- TTS =  124.00 min     2: 4.0(hrs:min)
- TTS + AIRBREAKs =  162.00 min     2:42.0(hrs:min)
-  Accelerated Deco Prognose mit  Gradientenfaktoren:  GFHI=   0.85 GFLO=   0.30
- 30m Stopp Prognose Dekozeit: 1.00  GF =   0.30  Komp.#: 16
- 25m Stopp Prognose Dekozeit: 1.00  GF =   0.39  Komp.#: 16
- 20m Stopp Prognose Dekozeit: 1.00  GF =   0.48  Komp.#: 16
- 15m Stopp Prognose Dekozeit:20.00  GF =   0.57  Komp.#:  7
- 10m Stopp Prognose Dekozeit (100 O2):31.00  GF =   0.67  Komp.#:  7
-  9m Stopp Prognose Dekozeit (100 O2):41.00  GF =   0.76  Komp.#:  7
- TTS =   98.00
-)"},
     {"tbm_gf_minutes_one_and_a_half",
      {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .GF_FLAG = 'S', .tensions = {{7, 3.46, 0.0}}},
      {"TBM", "1.5", "1.5", "1.5"},
@@ -822,6 +790,25 @@ TEST(OxygenFamily, GradientFactorFormsWriteTheirFirstStop) {
   DECO_PROGNOSIS_AD_GF(alone.p.v);
   const std::string gf_part = std::string(c.expected).substr(std::string(c.expected).find("  Accelerated Deco"));
   EXPECT_NE(alone.p.con.screen().substr(mark), gf_part);
+}
+
+// A last stop of 9 m instead of 3 m changes only the depth the last line of
+// the tunnel gradient-factor form shows: its 5 m stop, computed against the
+// surface either way, shows 9 m with the same minutes; every other line, the
+// tunnel prognosis before it included, stays as it is.
+TEST(OxygenFamily, TunnelGradientFactorLastStopMovesOnlyThatStop) {
+  const StateCase& at_3 = state_case("tbm_gf_last_stop_3_0");
+  const std::string last_at_5 = "  5m Stopp Prognose Dekozeit (100 O2):41.00  GF =   0.76  Komp.#:  7\n";
+  const std::string last_at_9 = "  9m Stopp Prognose Dekozeit (100 O2):41.00  GF =   0.76  Komp.#:  7\n";
+  std::string expected = at_3.expected;
+  const size_t at = expected.rfind(last_at_5);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(expected.substr(at + last_at_5.size()), " TTS =   98.00\n");  // the last stop line is the last stop
+  expected.replace(at, last_at_5.size(), last_at_9);
+  StateSetup at_9 = at_3.setup;
+  at_9.LS = 9.0;
+  StateRun run(at_9, at_3.typed);
+  EXPECT_EQ(run.screen(), expected);
 }
 
 // "TBAB" computes in water of 1020 kg/m3 whatever the user's density is, and

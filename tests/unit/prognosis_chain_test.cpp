@@ -93,8 +93,7 @@ TEST(NumericPrognosis, StepCountsLastForTheWholeProgram) {
   const OneBased<std::int64_t> after_first = c.v.numeric_step_counts;
   for (int i = 1; i <= NCOMP; ++i) EXPECT_GE(after_first[i], 1) << i;
   // "CLR" leaves them.
-  c.v.r.flags.CMD = "CLR";
-  RESET_STATE(c.v);
+  RESET_STATE(c.v, ResetAt::CLEAR_COMMAND);
   for (int i = 1; i <= NCOMP; ++i) EXPECT_EQ(c.v.numeric_step_counts[i], after_first[i]) << i;
 }
 

@@ -184,7 +184,7 @@ TEST(Protocol, ASecondRunCannotConnectTheHeldProtocol) {
   Platform pf{con, first.clock, first.os, VunoRoot(first.root.path()), test::test_build(), first.err};
   Vuno second(pf);
   SET_UP_ONCE(second);
-  RESET_STATE(second);
+  RESET_STATE(second, ResetAt::PROGRAM_START);
   EXPECT_EQ(con.screen().find("Kommentar"), std::string::npos);
   EXPECT_EQ(first.protocol().find("zweiter"), std::string::npos);
 }
@@ -200,7 +200,7 @@ TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
   Platform pf{con, first.clock, first.os, VunoRoot(first.root.path()), test::test_build(), err};
   Vuno second(pf);
   SET_UP_ONCE(second);
-  RESET_STATE(second);
+  RESET_STATE(second, ResetAt::PROGRAM_START);
   ASSERT_EQ(second.protocol, nullptr);
   // The first run ends: its last row, then the file is released.
   first.segment('X', 0.0, 0.0);
@@ -303,7 +303,7 @@ TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
     lim.rlim_cur = earlier.size() + 100;  // room for a part of the header only
     ::setrlimit(RLIMIT_FSIZE, &lim);
     SET_UP_ONCE(v);
-    RESET_STATE(v);
+    RESET_STATE(v, ResetAt::PROGRAM_START);
     lim.rlim_cur = unlimited;
     ::setrlimit(RLIMIT_FSIZE, &lim);
     v.r.prof.TIEFE = 30.0;

@@ -169,8 +169,7 @@ TEST(SettingsDialogs, WorkloadDoesNotCompoundAndClearUndoesIt) {
   EXPECT_EQ(c.K_HE[5], 0.025672117798516494);
   VO2_WORKLOAD_INPUT(p.v);
   EXPECT_EQ(c.TAU_N2[5], 13.5);
-  p.v.r.flags.CMD = "CLR";
-  RESET_STATE(p.v);
+  RESET_STATE(p.v, ResetAt::CLEAR_COMMAND);
   for (int i = 1; i <= NCOMP; ++i) {
     EXPECT_EQ(c.TAU_N2[i], c.TAU_N2_BAK[i]);
     EXPECT_EQ(c.K_N2[i], c.K_N2_BAK[i]);

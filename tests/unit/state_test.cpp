@@ -57,7 +57,7 @@ TEST(State, SetUpOnceFormsRateConstantsAndTheRestorePoint) {
 TEST(State, ResetStateRestoresEveryDefaultAndKeepsWhatItMust) {
   test::Program h({"Kommentar"});
   SET_UP_ONCE(h.v);
-  RESET_STATE(h.v);
+  RESET_STATE(h.v, ResetAt::PROGRAM_START);
   Records& r = h.v.r;
   // A dive and changed settings, as later commands would leave them.
   r.coef.TAU_N2[5] = 13.5;
@@ -83,9 +83,8 @@ TEST(State, ResetStateRestoresEveryDefaultAndKeepsWhatItMust) {
   r.scratch.GF_STOP = 0.9;
   r.oxy.CNS = 12;
   r.oxy.PRT_N = 3;
-  r.flags.CMD = "CLR";
 
-  RESET_STATE(h.v);
+  RESET_STATE(h.v, ResetAt::CLEAR_COMMAND);
   EXPECT_EQ(r.coef.TAU_N2[5], 27.0);
   EXPECT_EQ(r.coef.K_N2[5], r.coef.K_N2_BAK[5]);
   EXPECT_EQ(r.coef.TAU_HE[5], 10.21);
