@@ -173,10 +173,15 @@ bool DrawingSurface::start(std::string& why) {
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // The socket is the drawing program's standard input; its standard output
-  // goes nowhere, so nothing of it reaches the screen text.
+  // The socket is the drawing program's standard input. Its standard output
+  // and error go nowhere: all it has to say comes back over the socket (the
+  // note of a page without a window), so nothing of it reaches the screen
+  // text, and what the display and font libraries print by themselves never
+  // reaches the user's standard error. A drawing program that crashes is
+  // said by the program itself ("antwortet nicht").
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string program = drawer.string();
   std::string no_window = "--no-window";
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};

@@ -3,7 +3,8 @@
 // script that sends what a broken drawer would (a flood of empty messages,
 // a header that claims 2 GiB, a drawn page that is no page). Each run must
 // end, within the plot's deadline and a bounded memory, with one line on
-// standard error that says why, and go on with the dive.
+// standard error that says why, and go on with the dive. And the real
+// drawer on a display that cannot be reached: no window, and said so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -260,6 +261,45 @@ TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) 
     EXPECT_EQ(r.err, err) << c.name;
     EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(read_file(picture), png) << c.name;
+  }
+}
+
+// A display number that no X server has here.
+std::string display_nobody_serves() {
+  for (int n = 4711;; ++n) {
+    const std::string k = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + k) && !fs::exists("/tmp/.X" + k + "-lock")) return ":" + k;
+  }
+}
+
+TEST(PlotDisplay, ADisplayThatCannotBeReachedIsNoDisplayAndOnlyTheProgramSpeaks) {
+  // The built program with the real vuno-plot. Left to itself, SDL falls
+  // back to its invisible offscreen driver, and the display libraries print
+  // their own lines (Wayland's about XDG_RUNTIME_DIR, without that variable).
+  const std::string x = display_nobody_serves();
+  const std::string wayland = "vuno-no-such-display";
+  struct Case {
+    std::vector<std::string> env;
+    std::string unreachable;
+  } cases[] = {
+      {{"DISPLAY=" + x}, x},
+      {{"WAYLAND_DISPLAY=" + wayland}, wayland},
+      {{"DISPLAY=" + x, "WAYLAND_DISPLAY=" + wayland}, x + " / " + wayland},
+      {{"DISPLAY=" + x, "SDL_VIDEODRIVER=offscreen"}, x},  // asked for by the user, still no display
+  };
+  for (const Case& c : cases) {
+    TempRoot root;
+    std::vector<std::string> env = c.env;
+    env.push_back("VUNO_HOME=" + root.path().string());
+    const ProgramRun r = run_program(VUNO_BINARY, environment(env), "Kommentar\nP\n\n%P\n\n");
+    ASSERT_TRUE(r.ended) << c.unreachable;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << c.unreachable;
+    std::string saved;
+    for (const char* name : {"PLOT_P.PNG", "PLOT_PP.PNG"}) {
+      saved += "vuno: Plot gespeichert: " + (root.path() / "PROT" / name).string() + " (keine Anzeige: Bildschirm " +
+               c.unreachable + " nicht erreichbar)\n";
+    }
+    EXPECT_EQ(r.err, saved) << c.unreachable;
   }
 }
 
