@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +263,45 @@ TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) 
     EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(read_file(picture), png) << c.name;
   }
+}
+
+TEST(PlotDrawerChannel, TheDrawerEndsWhenTheProgramSendsMoreThanAnyPage) {
+  // The real vuno-plot on a socket that keeps sending after a header of
+  // 2 GiB: it ends by itself, with a failure, and buffers nothing of it.
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(ends[1], 0);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    for (int fd = 3; fd < 256; ++fd) ::close(fd);
+    ::execl(VUNO_PLOT_BINARY, VUNO_PLOT_BINARY, "--no-window", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string header = header_of_2_gib(DrawMessage::PAGE);
+  ASSERT_EQ(::send(ends[0], header.data(), header.size(), MSG_NOSIGNAL), ssize_t(header.size()));
+  const std::string zeros(65536, '\0');
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(KILL_AFTER_SECONDS);
+  int status = -1;
+  rusage usage{};
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    (void)!::send(ends[0], zeros.data(), zeros.size(), MSG_NOSIGNAL);
+    ended = ::wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::wait4(pid, &status, 0, &usage);
+  }
+  ::close(ends[0]);
+  ASSERT_TRUE(ended) << "vuno-plot still reads";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024);
 }
 
 // A display number that no X server has here.
