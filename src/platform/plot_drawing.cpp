@@ -85,7 +85,9 @@ void DrawingSurface::call(PlotCall c) {
     } else if (c.n[0] == -1 && shown_) {
       // Back to the text window: the plot window goes.
       shown_ = false;
-      Fault fault;
+      // A drawing program that cannot be told is ended; the next page
+      // starts a new one.
+      Fault fault = Fault::GONE;
       send(frame_message(DrawMessage::HIDE, {}), now_ms() + DRAW_TIMEOUT_MS, fault);
     }
   }
