@@ -25,6 +25,9 @@ namespace {
 constexpr const char* DRAWER_NAME = "vuno-plot";
 // How long a page may take to be drawn, the drawing program's start included.
 constexpr int DRAW_TIMEOUT_MS = 20000;
+// How much one look at the socket reads at most: far more than a drawn page,
+// and read in a moment.
+constexpr size_t READ_BUDGET = 1 << 20;
 
 bool is_executable(const std::filesystem::path& p) {
   std::error_code ec;
@@ -35,6 +38,11 @@ long long now_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The reason said for a drawing program that failed.
+std::string fault_reason(bool nonsense) {
+  return std::string(DRAWER_NAME) + (nonsense ? " sendet Unsinn" : " antwortet nicht");
 }
 
 // The note of a page without a window, as the drawing program gave it.
@@ -78,7 +86,10 @@ void DrawingSurface::call(PlotCall c) {
     } else if (c.n[0] == -1 && shown_) {
       // Back to the text window: the plot window goes.
       shown_ = false;
-      send(frame_message(DrawMessage::HIDE, {}));
+      // A drawing program that cannot be told is ended; the next page
+      // starts a new one.
+      Fault fault = Fault::GONE;
+      send(frame_message(DrawMessage::HIDE, {}), now_ms() + DRAW_TIMEOUT_MS, fault);
     }
   }
   page_.push_back(std::move(c));
@@ -87,15 +98,19 @@ void DrawingSurface::call(PlotCall c) {
 void DrawingSurface::page_complete(const std::filesystem::path& picture) {
   shown_ = false;
   std::optional<DrawnPage> drawn;
-  std::string why = std::string(DRAWER_NAME) + " antwortet nicht";
-  // A drawing program that has gone since the last plot is started anew.
+  std::string why = fault_reason(false);
+  // A drawing program that has gone since the last plot is started anew;
+  // one that is broken or too slow is not given a second deadline.
   for (int attempt = 0; attempt < 2 && !drawn; ++attempt) {
     const bool was_running = pid_ > 0;
     if (!start(why)) break;
-    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)))) drawn = await_drawn();
+    const long long until = now_ms() + DRAW_TIMEOUT_MS;
+    Fault fault = Fault::GONE;
+    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault)) drawn = await_drawn(until, fault);
     if (!drawn) {
+      why = fault_reason(fault == Fault::NONSENSE);
       stop(true);
-      if (!was_running) break;
+      if (!was_running || fault != Fault::GONE) break;
     }
   }
   if (!drawn) {
@@ -120,6 +135,8 @@ void DrawingSurface::page_complete(const std::filesystem::path& picture) {
 }
 
 bool DrawingSurface::ends_wait() {
+  // One bounded look: a drawing program that floods the socket leaves the
+  // console free to read the typed line between two looks.
   const bool alive = receive_ready();
   while (auto m = reader_.next()) {
     if (m->first == DrawMessage::ENTER) return true;
@@ -127,6 +144,13 @@ bool DrawingSurface::ends_wait() {
       shown_ = false;
       return true;
     }
+  }
+  if (reader_.broken()) {
+    // The page is saved, but its window goes with the drawing program.
+    err_ << "vuno: der Plot kann nicht angezeigt werden (" << fault_reason(true) << ")\n";
+    err_.flush();
+    stop(true);
+    return false;
   }
   if (!alive) {
     // The drawing program has gone, and its window with it: the wait goes on
@@ -151,10 +175,15 @@ bool DrawingSurface::start(std::string& why) {
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // The socket is the drawing program's standard input; its standard output
-  // goes nowhere, so nothing of it reaches the screen text.
+  // The socket is the drawing program's standard input. Its standard output
+  // and error go nowhere: all it has to say comes back over the socket (the
+  // note of a page without a window), so nothing of it reaches the screen
+  // text, and what the display and font libraries print by themselves never
+  // reaches the user's standard error. A drawing program that crashes is
+  // said by the program itself ("antwortet nicht").
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string program = drawer.string();
   std::string no_window = "--no-window";
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -201,50 +230,81 @@ void DrawingSurface::stop(bool at_once) {
   pid_ = -1;
 }
 
-bool DrawingSurface::send(std::string_view bytes) {
+bool DrawingSurface::send(std::string_view bytes, long long until, Fault& fault) {
   while (!bytes.empty() && socket_ >= 0) {
-    const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The drawing program does not read: it is waited for until the deadline.
+      const long long left = until - now_ms();
+      if (left <= 0) {
+        fault = Fault::SILENT;
+        break;
+      }
+      pollfd p{socket_, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR) continue;
+    }
+    fault = Fault::GONE;
+    break;
   }
-  return bytes.empty();
+  if (bytes.empty()) return true;
+  // A message sent in part would leave the channel out of step.
+  stop(true);
+  return false;
 }
 
 bool DrawingSurface::receive_ready() {
   if (socket_ < 0) return false;
   char chunk[65536];
-  for (;;) {
+  for (size_t taken = 0; taken < READ_BUDGET;) {
     const ssize_t n = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
       reader_.feed(chunk, static_cast<size_t>(n));
+      taken += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
+  return true;  // more may be waiting: it is read at the next look
 }
 
-std::optional<DrawnPage> DrawingSurface::await_drawn() {
-  const long long until = now_ms() + DRAW_TIMEOUT_MS;
+std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fault) {
+  bool alive = true;
   for (;;) {
     // Enter or a close from a window shown before belong to that page.
+    // What the drawing program sent before it went still counts.
     while (auto m = reader_.next()) {
-      if (m->first == DrawMessage::DRAWN) return decode_drawn(m->second);
+      if (m->first != DrawMessage::DRAWN) continue;
+      std::optional<DrawnPage> page = decode_drawn(m->second);
+      if (!page) fault = Fault::NONSENSE;
+      return page;
     }
-    const long long left = until - now_ms();
-    if (left <= 0) return std::nullopt;
-    pollfd p{socket_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
-    if (!receive_ready()) {
-      // The drawing program has gone; what it sent before it went still counts.
-      while (auto m = reader_.next()) {
-        if (m->first == DrawMessage::DRAWN) return decode_drawn(m->second);
-      }
+    if (reader_.broken()) {
+      fault = Fault::NONSENSE;
       return std::nullopt;
     }
+    if (!alive) {
+      fault = Fault::GONE;
+      return std::nullopt;
+    }
+    // Checked at every look, however much keeps arriving.
+    const long long left = until - now_ms();
+    if (left <= 0) {
+      fault = Fault::SILENT;
+      return std::nullopt;
+    }
+    pollfd p{socket_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) {
+      fault = Fault::GONE;
+      return std::nullopt;
+    }
+    if (ready > 0) alive = receive_ready();
   }
 }
 

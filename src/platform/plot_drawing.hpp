@@ -48,18 +48,29 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   int fd() const override { return shown_ ? socket_ : -1; }
   bool ends_wait() override;
 
+  // What went wrong with the drawing program.
+  enum class Fault {
+    GONE,      // it has ended, or its socket has
+    SILENT,    // no drawn page by the deadline
+    NONSENSE,  // a message that no drawing program sends
+  };
+
   // Starts the drawing program when it is not running; false, with the
   // reason in `why`, when it cannot be started.
   bool start(std::string& why);
   // Ends the drawing program: it ends by itself when its socket closes.
   void stop(bool at_once);
-  bool send(std::string_view bytes);
-  // Reads what has arrived without waiting; false when the drawing program
-  // has gone.
+  // Sends the bytes whole, waiting at most until `until` (milliseconds of
+  // the monotonic clock); false, with the fault and the drawing program
+  // ended, when they cannot be.
+  bool send(std::string_view bytes, long long until, Fault& fault);
+  // Reads what has arrived without waiting, and no more than a bounded
+  // amount, so that a drawing program that floods the socket never keeps
+  // its caller reading; false when the drawing program has gone.
   bool receive_ready();
-  // The drawn page, waiting for it at most a while; empty when the drawing
-  // program fails or takes too long (it is then ended).
-  std::optional<DrawnPage> await_drawn();
+  // The drawn page, waiting for it until `until`; empty, with the fault,
+  // when the drawing program fails, breaks the channel or takes too long.
+  std::optional<DrawnPage> await_drawn(long long until, Fault& fault);
 
   Diagnostics& err_;
   bool windows_;

@@ -167,13 +167,35 @@ std::optional<DrawnPage> decode_drawn(std::string_view bytes) {
   return page;
 }
 
+void MessageReader::feed(const char* data, size_t size) {
+  if (broken_) return;
+  if (start_ > 0 && start_ >= buffer_.size() - start_) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(data, size);
+}
+
 std::optional<std::pair<DrawMessage, std::string>> MessageReader::next() {
-  if (buffer_.size() < 5) return std::nullopt;
+  if (broken_) return std::nullopt;
+  const size_t available = buffer_.size() - start_;
+  if (available < 5) return std::nullopt;
   std::uint32_t size = 0;
-  std::memcpy(&size, buffer_.data() + 1, 4);
-  if (buffer_.size() < 5 + static_cast<size_t>(size)) return std::nullopt;
-  std::pair<DrawMessage, std::string> m{static_cast<DrawMessage>(buffer_[0]), buffer_.substr(5, size)};
-  buffer_.erase(0, 5 + static_cast<size_t>(size));
+  std::memcpy(&size, buffer_.data() + start_ + 1, 4);
+  if (size > MAX_MESSAGE_BYTES) {
+    broken_ = true;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    start_ = 0;
+    return std::nullopt;
+  }
+  if (available < 5 + static_cast<size_t>(size)) return std::nullopt;
+  std::pair<DrawMessage, std::string> m{static_cast<DrawMessage>(buffer_[start_]), buffer_.substr(start_ + 5, size)};
+  start_ += 5 + static_cast<size_t>(size);
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
   return m;
 }
 

@@ -112,15 +112,31 @@ struct DrawnPage {
 std::string encode_drawn(const DrawnPage& page);
 std::optional<DrawnPage> decode_drawn(std::string_view bytes);
 
+// The longest payload either side ever sends. A page's calls take about
+// 12 KB and its PNG about 20 KB; no PNG of a 640 x 480 page can reach 1 MB
+// (its pixels take 900 KB unpacked). A header that claims more comes from a
+// broken peer.
+inline constexpr std::uint32_t MAX_MESSAGE_BYTES = 4u << 20;
+
 // Collects the messages arriving on a stream of bytes.
 class MessageReader {
  public:
-  void feed(const char* data, size_t size) { buffer_.append(data, size); }
-  // The next complete message, or empty while it has not arrived whole.
+  // Takes more bytes; none once the stream is broken.
+  void feed(const char* data, size_t size);
+  // The next complete message, or empty while it has not arrived whole or
+  // once the stream is broken.
   std::optional<std::pair<DrawMessage, std::string>> next();
+  // A header claimed a payload longer than MAX_MESSAGE_BYTES: the peer is
+  // broken, and nothing it sends is read any more.
+  bool broken() const { return broken_; }
 
  private:
+  // The bytes not yet taken begin at start_; the front is dropped only when
+  // it is at least half the buffer, so every byte is moved at most once
+  // more on average, however many messages there are.
   std::string buffer_;
+  size_t start_ = 0;
+  bool broken_ = false;
 };
 
 }  // namespace vuno

@@ -7,7 +7,8 @@
 //                              window where a display is (not with
 //                              --no-window); Enter in the window and closing
 //                              it are reported back. Ends when the socket
-//                              closes.
+//                              closes, or when a message is longer than
+//                              any page can be.
 //   vuno-plot --pixels FILE    writes the pixels of a PNG file to standard
 //                              output: "WIDTH HEIGHT\n", then 3 bytes (red,
 //                              green, blue) per pixel, row after row.
@@ -76,6 +77,9 @@ int serve(bool windows) {
         if (!send_all(frame_message(DrawMessage::DRAWN, encode_drawn(drawn)))) return 1;
       }
     }
+    // A message longer than any page: the program on the other end is not
+    // the one this serves.
+    if (reader.broken()) return 1;
     for (const DrawMessage heard : window.events()) {
       if (!send_all(frame_message(heard, {}))) return 1;
     }

@@ -4,20 +4,33 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vuno {
 
-bool display_present() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+namespace {
+
+// SDL's own messages go nowhere: what the user hears of the window is the
+// note of the page.
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+}  // namespace
+
+std::vector<NamedDisplay> named_displays() {
+  const std::pair<const char*, const char*> named_by[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+  std::vector<NamedDisplay> displays;
+  for (const auto& [driver, variable] : named_by) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') displays.push_back({driver, value});
+  }
+  return displays;
 }
 
 ScreenWindow::ScreenWindow(bool wanted) : wanted_(wanted) {}
 
 ScreenWindow::~ScreenWindow() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (started_) SDL_Quit();
+  if (tried_) SDL_Quit();
 }
 
 WindowState ScreenWindow::show(const unsigned char* pixels, int stride, std::string& note) {
@@ -25,21 +38,38 @@ WindowState ScreenWindow::show(const unsigned char* pixels, int stride, std::str
     note = "Fenster abgeschaltet";
     return WindowState::NO_DISPLAY;
   }
-  if (!display_present()) {
+  const std::vector<NamedDisplay> displays = named_displays();
+  if (displays.empty()) {
     note = "kein Bildschirm";
     return WindowState::NO_DISPLAY;
   }
-  if (!started_ && !failed_) {
+  if (!tried_) {
+    tried_ = true;
+    SDL_LogSetOutputFunction(discard_log, nullptr);
     // Ctrl-C and the like end the drawing program as usual.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      started_ = true;
-    } else {
-      failed_ = true;
-      failure_ = SDL_GetError();
+    std::string names;
+    for (const NamedDisplay& d : displays) {
+      // This driver alone: left to choose, SDL falls back to its offscreen
+      // driver when the display cannot be reached.
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, d.driver, SDL_HINT_OVERRIDE);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::strcmp(driver, d.driver) == 0) {
+          started_ = true;
+          break;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      }
+      names += (names.empty() ? "" : " / ") + d.name;
     }
+    if (!started_) unreachable_ = "Bildschirm " + names + " nicht erreichbar";
   }
-  if (started_ && window_ == nullptr) {
+  if (!started_) {
+    note = unreachable_;
+    return WindowState::NO_DISPLAY;
+  }
+  if (window_ == nullptr) {
     window_ = SDL_CreateWindow("VUNO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PAGE_WIDTH, PAGE_HEIGHT,
                                SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) failure_ = SDL_GetError();

@@ -1,5 +1,7 @@
 // The page in a window of its own (SDL2), where a display is: shown while
 // the program waits for its line, redrawn whenever the window needs it.
+// A display counts only when a real video driver reaches it: SDL's offscreen
+// and dummy drivers show nothing to anyone.
 #pragma once
 
 #include <string>
@@ -34,16 +36,22 @@ class ScreenWindow {
   void redraw();
 
   bool wanted_;
-  bool started_ = false;
-  bool failed_ = false;
-  std::string failure_;
+  bool tried_ = false;    // the display was tried (once)
+  bool started_ = false;  // and a real video driver reached it
+  std::string unreachable_;  // the note when none did
+  std::string failure_;      // why no window could be opened
   bool shown_ = false;
   SDL_Window* window_ = nullptr;
   std::vector<unsigned char> page_;
   int stride_ = 0;
 };
 
-// Whether a display is there to show a window on.
-bool display_present();
+// A display named in the environment, and the video driver that reaches it.
+struct NamedDisplay {
+  const char* driver;  // "x11" (DISPLAY) or "wayland" (WAYLAND_DISPLAY)
+  std::string name;    // the variable's value
+};
+// The displays named, in the order SDL tries their drivers.
+std::vector<NamedDisplay> named_displays();
 
 }  // namespace vuno

@@ -1,6 +1,7 @@
 // The plot page shared by the program and the drawing program: window
 // coordinates to pixels at the edges of the page, and the calls and
-// messages going over the socket whole or not at all.
+// messages going over the socket whole or not at all, none longer than a
+// page can be.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,67 @@ TEST(PlotPage, MessagesArriveWholeWhateverTheirPieces) {
   EXPECT_EQ(back->note, "kein Fenster");
   EXPECT_EQ(back->png, page.png);
   EXPECT_FALSE(decode_drawn(got[1].second.substr(0, got[1].second.size() - 1)).has_value());
+}
+
+TEST(PlotPage, MessagesInAnyChunksComeOutWholeAndInOrder) {
+  // Messages of many lengths (empty ones among them), fed in chunks that
+  // cut through headers and payloads, with the messages taken between the
+  // chunks: each comes out once, whole, in the order sent.
+  std::vector<std::pair<DrawMessage, std::string>> sent;
+  std::string stream;
+  for (int k = 0; k < 300; ++k) {
+    const DrawMessage kind = k % 3 == 0 ? DrawMessage::ENTER : DrawMessage::DRAWN;
+    std::string payload(static_cast<size_t>((k * 37) % 1000), '\0');
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(k + i);
+    sent.emplace_back(kind, payload);
+    stream += frame_message(kind, payload);
+  }
+  for (size_t chunk : {1, 4, 5, 6, 999, 4096, 70000}) {
+    MessageReader reader;
+    std::vector<std::pair<DrawMessage, std::string>> got;
+    for (size_t at = 0; at < stream.size(); at += chunk) {
+      const std::string_view piece = std::string_view(stream).substr(at, chunk);
+      reader.feed(piece.data(), piece.size());
+      while (auto m = reader.next()) got.push_back(*m);
+    }
+    EXPECT_FALSE(reader.broken()) << chunk;
+    EXPECT_TRUE(got == sent) << "chunks of " << chunk << ": " << got.size() << " messages";
+  }
+}
+
+TEST(PlotPage, AMessageLongerThanAnyPageBreaksTheStream) {
+  // The longest payload allowed still comes through.
+  const std::string longest(MAX_MESSAGE_BYTES, 'x');
+  const std::string whole = frame_message(DrawMessage::DRAWN, longest) + frame_message(DrawMessage::ENTER, {});
+  MessageReader reader;
+  reader.feed(whole.data(), whole.size());
+  auto m = reader.next();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->second.size(), longest.size());
+  EXPECT_EQ(reader.next()->first, DrawMessage::ENTER);
+  EXPECT_FALSE(reader.broken());
+
+  // A header that claims one byte more, or 2 GiB: broken as soon as the
+  // header is whole, without waiting for the payload; the messages before
+  // it still count, nothing after it is taken.
+  for (std::uint32_t claimed : {MAX_MESSAGE_BYTES + 1, 0x80000000u, 0xFFFFFFFFu}) {
+    MessageReader r;
+    const std::string before = frame_message(DrawMessage::CLOSED, {});
+    r.feed(before.data(), before.size());
+    char header[5] = {'R'};
+    std::memcpy(header + 1, &claimed, 4);
+    r.feed(header, 4);
+    EXPECT_EQ(r.next()->first, DrawMessage::CLOSED) << claimed;
+    EXPECT_FALSE(r.next().has_value());
+    EXPECT_FALSE(r.broken()) << "the header is not whole yet";
+    r.feed(header + 4, 1);
+    EXPECT_FALSE(r.next().has_value());
+    EXPECT_TRUE(r.broken()) << claimed;
+    const std::string after = frame_message(DrawMessage::ENTER, {});
+    r.feed(after.data(), after.size());
+    EXPECT_FALSE(r.next().has_value()) << claimed;
+    EXPECT_TRUE(r.broken());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+// The built program with a drawing program that misbehaves: a copy of `vuno`
+// in a folder of its own finds the stand-in `vuno-plot` beside it, a shell
+// script that sends what a broken drawer would (a flood of empty messages,
+// a header that claims 2 GiB, a drawn page that is no page). Each run must
+// end, within the plot's deadline and a bounded memory, with one line on
+// standard error that says why, and go on with the dive. And the real
+// drawer on a display that cannot be reached: no window, and said so.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/plot_page.hpp"
+#include "support/session.hpp"
+
+namespace fs = std::filesystem;
+using namespace vuno;
+using namespace vuno::test;
+
+extern char** environ;
+
+namespace {
+
+// A run is ended when it takes longer than this; the plot's own deadline is
+// 20 s.
+constexpr int KILL_AFTER_SECONDS = 90;
+
+struct ProgramRun {
+  bool ended = false;  // by itself, before it was killed
+  int status = -1;
+  std::string out, err;
+  double seconds = 0;
+  long max_rss_kb = 0;  // of the program (and the drawer it reaped)
+};
+
+// The environment of the test, without the displays and the VUNO root, and
+// with `extra` added.
+std::vector<std::string> environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env = extra;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string v = *e;
+    bool dropped = false;
+    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "VUNO_HOME=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="})
+      dropped = dropped || v.rfind(name, 0) == 0;
+    if (!dropped) env.push_back(v);
+  }
+  return env;
+}
+
+void read_some(int& fd, std::string& into) {
+  if (fd < 0) return;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      ::close(fd);
+      fd = -1;
+    }
+    return;
+  }
+}
+
+// Runs `program` with `first` on its standard input; once `ready` holds for
+// what came on standard error so far, `rest` follows and the input ends.
+ProgramRun run_program(const fs::path& program, const std::vector<std::string>& env, const std::string& first,
+                const std::function<bool(const std::string&)>& ready = {}, const std::string& rest = {}) {
+  ProgramRun r;
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return r;
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const std::string path = program.string();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd = 3; fd < 256; ++fd) ::close(fd);
+    ::execve(argv[0], argv, envp.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+  int to = in[1], from_out = out[0], from_err = err[0];
+  (void)!::write(to, first.data(), first.size());
+  bool rest_sent = false;
+  const auto send_rest = [&] {
+    (void)!::write(to, rest.data(), rest.size());
+    ::close(to);
+    rest_sent = true;
+  };
+  if (!ready) send_rest();
+  rusage usage{};
+  for (;;) {
+    pollfd p[2] = {{from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
+    ::poll(p, 2, 50);
+    read_some(from_out, r.out);
+    read_some(from_err, r.err);
+    if (!rest_sent && ready(r.err)) send_rest();
+    int status = 0;
+    if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
+      r.ended = true;
+      r.status = status;
+      break;
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(KILL_AFTER_SECONDS)) {
+      ::kill(pid, SIGKILL);
+      ::wait4(pid, &r.status, 0, &usage);
+      break;
+    }
+  }
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.max_rss_kb = usage.ru_maxrss;
+  // What the program wrote before it ended; a descriptor that a left-over
+  // process still holds is not waited for.
+  read_some(from_out, r.out);
+  read_some(from_err, r.err);
+  if (!rest_sent) ::close(to);
+  if (from_out >= 0) ::close(from_out);
+  if (from_err >= 0) ::close(from_err);
+  return r;
+}
+
+// A DRAWN message of a page shown in a window, with a stand-in for its PNG.
+std::string drawn_and_shown(const std::string& png) {
+  return frame_message(DrawMessage::DRAWN, encode_drawn({WindowState::SHOWN, {}, png}));
+}
+
+// The header of a message that claims 2 GiB.
+std::string header_of_2_gib(DrawMessage kind) {
+  std::string h(1, static_cast<char>(kind));
+  const std::uint32_t size = 0x80000000u;
+  h.append(reinterpret_cast<const char*>(&size), 4);
+  return h;
+}
+
+// What the stand-in does after its first bytes.
+const std::string FLOOD_ZEROS = "exec cat /dev/zero";  // messages of kind 0, each empty
+const std::string FLOOD_ENTER = "while cat ENTER.BIN; do :; done";
+const std::string READ_AND_WAIT = "exec cat >/dev/null";  // reads the pages, never answers
+
+// A copy of the built program beside a stand-in drawer, which sends the
+// bytes of SENDS.BIN and then does what `then` says, on its socket
+// (standard input).
+class StandIn {
+ public:
+  StandIn(const std::string& sends, const std::string& then) : folder_(false) {
+    fs::copy_file(VUNO_BINARY, program());
+    std::ofstream(folder_.path() / "SENDS.BIN", std::ios::binary) << sends;
+    if (then == FLOOD_ENTER) {
+      std::string enter;
+      for (int k = 0; k < 200000; ++k) enter += frame_message(DrawMessage::ENTER, {});
+      std::ofstream(folder_.path() / "ENTER.BIN", std::ios::binary) << enter;
+    }
+    std::ofstream(folder_.path() / "vuno-plot") << "#!/bin/sh\n"
+                                                << "cd \"$(dirname \"$0\")\" || exit 1\n"
+                                                << "{ cat SENDS.BIN; " << then << "; } >&0\n";
+    fs::permissions(folder_.path() / "vuno-plot", fs::perms::owner_all);
+  }
+  fs::path program() const { return folder_.path() / "vuno"; }
+
+ private:
+  TempRoot folder_;
+};
+
+// The end of the screen text of a run that typed "P", an empty line (the
+// end of the plot's wait), then "LAT": the dive goes on after the plot.
+constexpr const char* AFTER_THE_PLOT = "  was jetzt?P\n\n  was jetzt?LAT\n  LATENCY = ON\n";
+
+// A drawer that breaks while the program awaits the drawn page: one case
+// each, so that the two that last until the deadline run side by side.
+struct AwaitedCase {
+  const char* name;
+  std::string sends;
+  std::string then;
+  const char* reason;
+};
+
+const std::vector<AwaitedCase>& awaited_cases() {
+  static const std::vector<AwaitedCase> cases = {
+      // Floods never send the drawn page: the deadline ends the wait.
+      {"floods_empty_messages", "", FLOOD_ZEROS, "vuno-plot antwortet nicht"},
+      {"floods_enter", "", FLOOD_ENTER, "vuno-plot antwortet nicht"},
+      // A header beyond any page, then a flood to fill it.
+      {"claims_2_gib", header_of_2_gib(DrawMessage::DRAWN), FLOOD_ZEROS, "vuno-plot sendet Unsinn"},
+      {"drawn_page_that_is_none", frame_message(DrawMessage::DRAWN, "xyz"), READ_AND_WAIT,
+       "vuno-plot sendet Unsinn"},
+  };
+  return cases;
+}
+
+class PlotDrawerAwaited : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PlotDrawerAwaited, IsEndedAndSaidSoAndTheDiveGoesOn) {
+  const AwaitedCase& c = awaited_cases()[GetParam()];
+  StandIn drawer(c.sends, c.then);
+  TempRoot root;
+  const ProgramRun r =
+      run_program(drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\nLAT\n");
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+  EXPECT_LT(r.seconds, 60);
+  EXPECT_LT(r.max_rss_kb, 256 * 1024);
+  EXPECT_EQ(r.err, std::string("vuno: der Plot kann nicht gezeichnet werden (") + c.reason + ")\n");
+  EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(root.path() / "PROT" / "PLOT_P.PNG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIn, PlotDrawerAwaited, ::testing::Range(size_t{0}, awaited_cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& p) { return awaited_cases()[p.param].name; });
+
+TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) {
+  // The page is drawn and shown; then the drawer floods, or breaks the
+  // channel, while the program waits for the line that ends the plot. That
+  // line is typed only once the program has said what it had to.
+  const std::string png = std::string("\x89PNG stands in", 14);
+  struct Case {
+    const char* name;
+    std::string sends_after_the_page;
+    std::string err_after_saved;
+  } cases[] = {
+      {"floods empty messages", "", ""},
+      {"claims 2 GiB", header_of_2_gib(DrawMessage::ENTER),
+       "vuno: der Plot kann nicht angezeigt werden (vuno-plot sendet Unsinn)\n"},
+  };
+  for (const Case& c : cases) {
+    StandIn drawer(drawn_and_shown(png) + c.sends_after_the_page, FLOOD_ZEROS);
+    TempRoot root;
+    const fs::path picture = root.path() / "PROT" / "PLOT_P.PNG";
+    const std::string err = "vuno: Plot gespeichert: " + picture.string() + "\n" + c.err_after_saved;
+    const ProgramRun r = run_program(
+        drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n",
+        [&](const std::string& so_far) { return so_far == err; }, "\nLAT\n");
+    ASSERT_TRUE(r.ended) << c.name << ": killed after " << r.seconds << " s; standard error: " << r.err;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << c.name;
+    EXPECT_LT(r.max_rss_kb, 256 * 1024) << c.name;
+    EXPECT_EQ(r.err, err) << c.name;
+    EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(read_file(picture), png) << c.name;
+  }
+}
+
+TEST(PlotDrawerChannel, TheDrawerEndsWhenTheProgramSendsMoreThanAnyPage) {
+  // The real vuno-plot on a socket that keeps sending after a header of
+  // 2 GiB: it ends by itself, with a failure, and buffers nothing of it.
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(ends[1], 0);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    for (int fd = 3; fd < 256; ++fd) ::close(fd);
+    ::execl(VUNO_PLOT_BINARY, VUNO_PLOT_BINARY, "--no-window", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string header = header_of_2_gib(DrawMessage::PAGE);
+  ASSERT_EQ(::send(ends[0], header.data(), header.size(), MSG_NOSIGNAL), ssize_t(header.size()));
+  const std::string zeros(65536, '\0');
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(KILL_AFTER_SECONDS);
+  int status = -1;
+  rusage usage{};
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    (void)!::send(ends[0], zeros.data(), zeros.size(), MSG_NOSIGNAL);
+    ended = ::wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::wait4(pid, &status, 0, &usage);
+  }
+  ::close(ends[0]);
+  ASSERT_TRUE(ended) << "vuno-plot still reads";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024);
+}
+
+// A display number that no X server has here.
+std::string display_nobody_serves() {
+  for (int n = 4711;; ++n) {
+    const std::string k = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + k) && !fs::exists("/tmp/.X" + k + "-lock")) return ":" + k;
+  }
+}
+
+TEST(PlotDisplay, ADisplayThatCannotBeReachedIsNoDisplayAndOnlyTheProgramSpeaks) {
+  // The built program with the real vuno-plot. Left to itself, SDL falls
+  // back to its invisible offscreen driver, and the display libraries print
+  // their own lines (Wayland's about XDG_RUNTIME_DIR, without that variable).
+  const std::string x = display_nobody_serves();
+  const std::string wayland = "vuno-no-such-display";
+  struct Case {
+    std::vector<std::string> env;
+    std::string unreachable;
+  } cases[] = {
+      {{"DISPLAY=" + x}, x},
+      {{"WAYLAND_DISPLAY=" + wayland}, wayland},
+      {{"DISPLAY=" + x, "WAYLAND_DISPLAY=" + wayland}, x + " / " + wayland},
+      {{"DISPLAY=" + x, "SDL_VIDEODRIVER=offscreen"}, x},  // asked for by the user, still no display
+  };
+  for (const Case& c : cases) {
+    TempRoot root;
+    std::vector<std::string> env = c.env;
+    env.push_back("VUNO_HOME=" + root.path().string());
+    const ProgramRun r = run_program(VUNO_BINARY, environment(env), "Kommentar\nP\n\n%P\n\n");
+    ASSERT_TRUE(r.ended) << c.unreachable;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << c.unreachable;
+    std::string saved;
+    for (const char* name : {"PLOT_P.PNG", "PLOT_PP.PNG"}) {
+      saved += "vuno: Plot gespeichert: " + (root.path() / "PROT" / name).string() + " (keine Anzeige: Bildschirm " +
+               c.unreachable + " nicht erreichbar)\n";
+    }
+    EXPECT_EQ(r.err, saved) << c.unreachable;
+  }
+}
+
+}  // namespace
