@@ -138,17 +138,21 @@ bool DrawingSurface::ends_wait() {
   // One bounded look: a drawing program that floods the socket leaves the
   // console free to read the typed line between two looks.
   const bool alive = receive_ready();
+  // While a page is shown, the window's events are all the drawing program
+  // may send; anything else is nonsense, as a message too long is.
+  bool nonsense = reader_.broken();
   while (auto m = reader_.next()) {
     if (m->first == DrawMessage::ENTER) return true;
     if (m->first == DrawMessage::CLOSED) {
       shown_ = false;
       return true;
     }
+    nonsense = true;
+    break;
   }
-  if (reader_.broken()) {
+  if (nonsense) {
     // The page is saved, but its window goes with the drawing program.
     err_ << "vuno: der Plot kann nicht angezeigt werden (" << fault_reason(true) << ")\n";
-    err_.flush();
     stop(true);
     return false;
   }
@@ -193,6 +197,13 @@ bool DrawingSurface::start(std::string& why) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   give_child_default_signals(attributes);
+  // A process group of its own: Ctrl-C on the terminal, meant for the
+  // program or for a command of "!", never reaches the drawing program, which
+  // uses no terminal and ends when its socket closes.
+  short flags = 0;
+  posix_spawnattr_getflags(&attributes, &flags);
+  posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+  posix_spawnattr_setpgroup(&attributes, 0);
   const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -211,8 +211,9 @@ bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
       const size_t close = stat.rfind(')');
       if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
       const std::string name = stat.substr(open + 1, close - open - 1);
+      const char state = stat[close + 2];
       const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
-      if (name == command && parent == pid_) return true;
+      if (name == command && parent == pid_ && state != 'Z') return true;  // a zombie has ended
     }
     take_output(20);
   }

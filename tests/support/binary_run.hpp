@@ -66,7 +66,8 @@ class LiveBinary {
   BinaryResult finish(unsigned seconds = 60);
   const std::string& screen() const { return screen_; }
   // Waits until a child process of the program runs the named command (its
-  // name as the kernel shows it); false when none does within the seconds.
+  // name as the kernel shows it, and not ended); false when none does within
+  // the seconds.
   bool wait_for_child(const std::string& command, unsigned seconds = 60);
 
  private:

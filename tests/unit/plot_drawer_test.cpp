@@ -244,7 +244,8 @@ TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) 
     std::string sends_after_the_page;
     std::string err_after_saved;
   } cases[] = {
-      {"floods empty messages", "", ""},
+      // Messages that are no window event: the drawer is broken.
+      {"floods empty messages", "", "vuno: der Plot kann nicht angezeigt werden (vuno-plot sendet Unsinn)\n"},
       {"claims 2 GiB", header_of_2_gib(DrawMessage::ENTER),
        "vuno: der Plot kann nicht angezeigt werden (vuno-plot sendet Unsinn)\n"},
   };

@@ -161,11 +161,18 @@ TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCo
   }
   {
     // "!" runs sleep: Ctrl-C ends the sleep, the program goes on and ends
-    // by "Q" as usual.
+    // by "Q" as usual. The drawing program of an earlier plot is not hit.
     TempRoot root;
     LiveBinary vuno(root.path(), LiveBinary::Via::TERMINAL);
     vuno.type("comment\n");
     ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
+    const bool drawer = fs::exists(vuno_binary().parent_path() / "vuno-plot");
+    if (drawer) {
+      vuno.type("P\n");
+      ASSERT_TRUE(vuno.wait_for_child("vuno-plot")) << vuno.screen();
+      vuno.type("\n");
+      ASSERT_TRUE(vuno.wait_for("was jetzt?", 2)) << vuno.screen();
+    }
     vuno.type("!\n");
     ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor")) << vuno.screen();
     // The shell is replaced by sleep, so Ctrl-C meets sleep itself.
@@ -173,8 +180,11 @@ TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCo
     ASSERT_TRUE(vuno.wait_for_child("sleep")) << vuno.screen();
     vuno.type("\x03");
     ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor", 2)) << vuno.screen();
+    if (drawer) {
+      EXPECT_TRUE(vuno.wait_for_child("vuno-plot", 1));
+    }
     vuno.type("\n");
-    ASSERT_TRUE(vuno.wait_for("was jetzt?", 2)) << vuno.screen();
+    ASSERT_TRUE(vuno.wait_for("was jetzt?", drawer ? 3 : 2)) << vuno.screen();
     vuno.type("Q\n");
     const BinaryResult r = vuno.finish();
     ASSERT_TRUE(r.exited) << r.out;
