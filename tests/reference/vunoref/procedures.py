@@ -419,7 +419,7 @@ class Procedures:
                     continue
                 value = int(v)
                 if value == 0:
-                    value = default
+                    return default  # the default stands, above the limit too
                 if value > limit:
                     continue
                 return value
@@ -441,7 +441,8 @@ class Procedures:
                 continue
             COMP = float(int(v))
             if COMP == 0:
-                COMP = float(math.trunc(c0) + 1)
+                COMP = float(math.trunc(c0) + 1)  # the default stands, above the limit too
+                break
             if COMP > 700.0:
                 continue
             break
