@@ -3,17 +3,19 @@ shows and from the state it holds, and the comparison of the model with the
 built program on them.
 
 Each dive is a run of the program from its start: the protocol comment,
-some commands (every command word of the keyword table the model covers,
-now and then in lower case), their answers, "Q". The answers are drawn for
-the prompt: depths (now and then negative or 0), times, stages between the
-ceiling and the current depth or refused ones, stops, pauses, gases whose
-fractions add up to at most 1, ascent rates, last stops, gradient factors,
-step widths, surface intervals and gains, the factors of "TBM", the entries
-of the risk commands, of "K", "CP", "CS" and of the saturation chain, the
-file options of "NC" and "HC" with and without a file (the files carry
-per-compartment gradient factors), a state file written and read back,
-with some entries that do not convert or are refused. Pauses and waits for
-Enter get an empty line.
+some commands (every command word of the keyword table but "!", now and
+then in lower case, and a word that is none), their answers, "Q". The
+answers are drawn for the prompt: depths (now and then negative or 0, at
+the limits of bands and tables, saturation depths up to 999.9 m), times
+(now and then 3600 min and more), stages between the ceiling and the
+current depth or refused ones, stops, pauses, gases whose fractions add up
+to at most 1, ascent rates, last stops, gradient factors, step widths,
+surface intervals and gains, the factors of "TBM", the entries of the risk
+commands, of "K", "CP", "CS" and of the saturation chain, the file options
+of "NC" and "HC" with and without a file (the files carry per-compartment
+gradient factors, now and then with b above 1), a state file written and
+read back, with some entries that do not convert or are refused. Pauses
+and waits for Enter get an empty line.
 """
 
 from __future__ import annotations
@@ -43,6 +45,11 @@ COMMANDS = [
     ("SAT", 1), ("P", 1), ("%P", 1), ("HM", 1), ("XYZ", 1),
 ]
 
+# depths at and around the limits of bands and tables (the saturation
+# procedures, the excursions, the oxygen family's gas switches)
+THRESHOLD_DEPTHS = [4.0, 4.1, 6.0, 6.1, 9.2, 9.3, 10.0, 12.0, 15.0, 15.6, 15.7, 18.0, 18.1, 20.0, 20.1, 21.0, 31.2,
+                    31.3, 40.0, 46.0, 62.5, 62.6, 76.0, 76.1, 100.0, 228.0, 228.1, 259.1, 304.8, 304.9]
+
 # commands made more likely at the surface and at depth, where they do most
 SURFACE_BOOST = {"D": 4, "ASY": 3, "OC": 3, "RL": 3, "T": 2, "N": 2, "O": 2}
 DEPTH_BOOST = {"A": 2, "E": 2, "S": 2, "PMRC": 2, "ASY": 2, "OC": 2, "AD": 2, "TBM": 2}
@@ -71,9 +78,10 @@ def gf_pair(rng):
     return rng.choice(hi_choices), lo
 
 
-def coefficient_file(rng, gas):
+def coefficient_file(rng, gas, odd=False):
     """A coefficient file of the initial set of the gas with per-compartment
-    gradient factors."""
+    gradient factors; odd: some b above 1 with factors up to 9.9, where the
+    gradient-factor forms would divide by 0 or less."""
     if gas == "N2":
         tau, a, b, head, mark = bs.N2_ZHL16C_TAU, bs.N2_ZHL16C_A, bs.N2_ZHL16C_B, "Eigene N2-Koeffizienten", "C"
     else:
@@ -81,7 +89,11 @@ def coefficient_file(rng, gas):
     rows = []
     for i in range(16):
         ghi, glo = gf_pair(rng)
-        rows.append("%s%-3d%7.2f  %6.4f  %6.4f   %3s  %3s" % (mark, i + 1, tau[i], a[i], b[i], ghi, glo))
+        bi = b[i]
+        if odd and rng.random() < 0.4:
+            bi = rng.choice([1.1, 1.25, 1.5, 2.0])
+            ghi, glo = rng.choice([("9.9", "9.9"), ("5.0", "3.0"), ("9.9", "1.0"), ("2.0", "0.5")])
+        rows.append("%s%-3d%7.2f  %6.4f  %6.4f   %3s  %3s" % (mark, i + 1, tau[i], a[i], bi, ghi, glo))
     return head + " mit GF\n" + "\n".join(rows) + "\n"
 
 
@@ -141,16 +153,26 @@ class Typist:
             r = rng.random()
             if r < 0.02:
                 return fmt(rng, -rng.uniform(0.1, 5), 1)  # taken as typed
-            if r < 0.15:
+            if r < 0.13:
                 return fmt(rng, 0.0, 1)
-            if r < 0.25:
+            if r < 0.2:
+                return "%.1f" % rng.choice(THRESHOLD_DEPTHS)
+            if r < 0.23:
+                return fmt(rng, rng.uniform(100, 360), 1)  # saturation depths
+            if r < 0.24:
+                return fmt(rng, rng.uniform(360, 999.9), 1)
+            if r < 0.32:
                 return fmt(rng, rng.uniform(60, 100), 1)
             return fmt(rng, rng.uniform(5, 60), 1)
         if "TAUCHZEIT" in prompt:
             if bad:
                 return rng.choice(["x1", "-2."])
+            if rng.random() < 0.02:
+                return fmt(rng, rng.uniform(3600, 9000), 1)  # the long-exposure form of the K value
             if v.TIEFE == 0:
                 return fmt(rng, rng.choice([0.0, rng.uniform(1, 240)]), 1)
+            if v.TIEFE > 100:
+                return fmt(rng, rng.choice([0.0, rng.uniform(1, 10), rng.uniform(5, 30)]), 1)
             return fmt(rng, rng.choice([0.0, rng.uniform(1, 15), rng.uniform(5, 50), rng.uniform(20, 90)]), 1)
         if "Austauchstufe in Metern" in prompt:
             ceil = v.max_ceiling()
@@ -181,14 +203,15 @@ class Typist:
         if "Vol.% O2" in prompt:
             if bad:
                 return rng.choice(["1.5", "0", "-0.1"])
-            fo2 = rng.choice([0.21, 0.32, 0.36, 0.5, 0.18, 0.1, 0.15, round(rng.uniform(0.05, 1.0), 3)])
+            fo2 = rng.choice([0.21, 0.32, 0.36, 0.5, 0.18, 0.1, 0.15, 1.0, round(rng.uniform(0.05, 1.0), 3)])
             return "%.3f" % fo2
         if "Vol.% HELIUM" in prompt:
             fo2 = v.FO2
             if bad:
                 return "%.3f" % min(1.0, fo2 + 0.5) if fo2 + 0.5 > 1.00001 else "1.1"
             top = max(0.0, 1.0 - fo2)
-            return rng.choice(["", "%.3f" % 0.0, "%.3f" % (math.floor(rng.uniform(0, top) * 1000) / 1000)])
+            return rng.choice(["", "%.3f" % 0.0, "%.3f" % (math.floor(rng.uniform(0, top) * 1000) / 1000),
+                               "%.3f" % (math.floor(top * 1000) / 1000)])  # heliox
         if "in Metern / Minute" in prompt:
             if bad:
                 return rng.choice(["250.", "8,5"])
@@ -202,8 +225,8 @@ class Typist:
             if bad:
                 return "1.6"
             if self.gf_step == 1:
-                return fmt(rng, rng.choice([1.0, 0.85, 0.8, 0.7, round(rng.uniform(0.2, 1.2), 2)]), 4)
-            return rng.choice(["", fmt(rng, rng.choice([1.0, 0.3, 0.5, round(rng.uniform(0.1, 1.0), 2)]), 4)])
+                return fmt(rng, rng.choice([1.0, 0.85, 0.8, 0.7, 1.5, round(rng.uniform(0.2, 1.2), 2)]), 4)
+            return rng.choice(["", fmt(rng, rng.choice([1.0, 0.3, 0.5, 0.05, 1.5, round(rng.uniform(0.1, 1.0), 2)]), 4)])
         if self.cmd in ("NC", "nc", "HC", "hc") and prompt == "":
             n2 = self.cmd.upper() == "NC"
             if bad:
@@ -307,7 +330,7 @@ def generate(seed, k, commands):
         for gas in ("N2", "HE"):
             for name in COEFFICIENT_FILES[gas]:
                 if rng.random() < 0.6:
-                    files[name] = coefficient_file(rng, gas)
+                    files[name] = coefficient_file(rng, gas, odd=rng.random() < 0.1)
     typist = Typist(rng, commands, "Zufall %d/%d" % (seed, k))
     r = replay([], Root(prot=True, files=files), typist=typist)
     return r.read_log, files, r
