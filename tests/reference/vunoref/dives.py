@@ -270,8 +270,8 @@ class Typist:
         if "Schrittweite" in prompt:
             if bad:
                 return rng.choice(["-0.1", "9.99E-7", "abc"])
-            return rng.choice(["0.05", "0.1", "0.2", "0.25", "0.5", "1.", "2.5", "10.", "600.", "700.",
-                               "%.2f" % rng.uniform(0.05, 0.5)])
+            return rng.choice(["", "0", "0.01", "0.05", "0.1", "0.2", "0.25", "0.5", "1.", "2.5", "10.", "600.", "700.",
+                               "%.2f" % rng.uniform(0.02, 0.5)])
         if "Oberflaechenpause" in prompt:
             if bad:
                 return "x5"
