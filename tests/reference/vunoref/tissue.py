@@ -74,7 +74,7 @@ class Tissue:
                 self.out("")
             if q(self.FHE) >= Q("0.1"):
                 for i in (6, 7, 8):
-                    kmix = (self.PHE[i] * self.K_HE[i] + self.PN2[i] * self.K_N2[i]) / (self.PHE[i] + self.PN2[i])
+                    kmix = self.k_mix(self.PN2[i], self.PHE[i], i)
                     tau = self.half_time_q(kmix).to_float()
                     expo = -(self.GESZ / tau)
                     pdis = self.pdis(lambda: q(self.TIEFE) - qpow(Q(2), Q(expo)) * (
@@ -334,10 +334,14 @@ class Tissue:
         self.out(" " + " =========================================" + "==============")
         for i in RANGE:
             s = self.PHE[i] + self.PN2[i]
-            self.A_MIX[i] = (self.PHE[i] * self.A_HE[i] + self.PN2[i] * self.A_N2[i]) / s
-            self.B_MIX[i] = (self.PHE[i] * self.B_HE[i] + self.PN2[i] * self.B_N2[i]) / s
             tau_n2 = self.half_time_q(self.K_N2[i]).to_float()
-            tau = (self.PHE[i] * self.TAU_HE[i] + self.PN2[i] * tau_n2) / s
+            if s == 0:
+                # no tension to weigh by: the N2 values
+                self.A_MIX[i], self.B_MIX[i], tau = self.A_N2[i], self.B_N2[i], tau_n2
+            else:
+                self.A_MIX[i] = (self.PHE[i] * self.A_HE[i] + self.PN2[i] * self.A_N2[i]) / s
+                self.B_MIX[i] = (self.PHE[i] * self.B_HE[i] + self.PN2[i] * self.B_N2[i]) / s
+                tau = (self.PHE[i] * self.TAU_HE[i] + self.PN2[i] * tau_n2) / s
             self.num(" " + " Nr.: " + I(i, 2) + F(self.A_MIX[i], 7, 4) + " A * " + F(self.B_MIX[i], 7, 4) + " B * "
                      + "  " + F(tau, 9, 4) + " TAU gewichtet")
 
