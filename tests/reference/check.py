@@ -3,7 +3,7 @@
 written from the description of each command, never from the C++ sources)
 against the transcripts, the generated test cases and the built program.
 
-    python3 tests/reference/check.py [--program build/vuno] [--dives N] [--seed S]
+    python3 tests/reference/check.py [--program build/vuno] [--dives N] [--seed S ...] [--keep DIR]
                                      [--only transcripts|cases|examples|dives ...] [-v] [NAME ...]
     python3 tests/reference/check.py --write-cases
     python3 tests/reference/check.py --print oxygen-unit|risk-cases|margin-values|keywords
@@ -119,7 +119,7 @@ def all_routines():
     return names
 
 
-def check_dives(tally, program, count, seeds):
+def check_dives(tally, program, count, seeds, keep=None):
     if not os.path.isfile(program) or not os.access(program, os.X_OK):
         tally.failed += 1
         print("FAIL dives: the program %s is missing (build it first: sh scripts/test)" % program)
@@ -129,7 +129,7 @@ def check_dives(tally, program, count, seeds):
     lines = 0
     for seed in seeds:
         for k in range(1, count + 1):
-            name, problems, routines, n = dives.compare_dive(program, seed, k, COMMANDS_PER_DIVE)
+            name, problems, routines, n = dives.compare_dive(program, seed, k, COMMANDS_PER_DIVE, keep)
             if problems and problems[0].startswith("the model stopped"):
                 gaps += 1
                 tally.skip("%s: %s" % (name, problems[0]))
@@ -166,6 +166,7 @@ def main():
     ap.add_argument("--seed", type=int, action="append", help="seeds of the dives (default %s)"
                     % ", ".join(map(str, DIVE_SEEDS)))
     ap.add_argument("--only", action="append", choices=["transcripts", "cases", "examples", "dives"])
+    ap.add_argument("--keep", metavar="DIR", help="write the dives that disagree to DIR (typed lines, root, screens)")
     ap.add_argument("-v", "--verbose", action="store_true")
     ap.add_argument("--write-cases", action="store_true")
     ap.add_argument("--print", dest="print_what", choices=["oxygen-unit", "risk-cases", "margin-values", "keywords"])
@@ -205,7 +206,7 @@ def main():
     if "examples" in parts:
         check_examples(tally)
     if "dives" in parts:
-        check_dives(tally, args.program, args.dives, args.seed or DIVE_SEEDS)
+        check_dives(tally, args.program, args.dives, args.seed or DIVE_SEEDS, args.keep)
     print("time: %.0f s" % (time.monotonic() - started))
     print("%d passed, %d failed" % (tally.passed, tally.failed))
     return 1 if tally.failed else 0

@@ -370,7 +370,7 @@ def without_dates(protocol):
     return re.sub(r"  Yr: .{4} Mon: .{2} D: .{2} Hr: .{2} Min: .{2}  Version", "  Yr: <date>  Version", protocol)
 
 
-def compare_dive(program, seed, k, commands):
+def compare_dive(program, seed, k, commands, keep=None):
     """One dive through the model and the program. Returns (name, problems,
     the routines the dive ran, screen lines compared)."""
     name = "dive %d/%d" % (seed, k)
@@ -400,4 +400,21 @@ def compare_dive(program, seed, k, commands):
                 if x != y:
                     problems.append("state file %s line %d\n      model:   %r\n      program: %r" % (fname, j + 2, x, y))
                     break
+    if problems and keep:
+        keep_dive(keep, seed, k, typed, files, r.screen, screen)
     return name, problems, r.model.ran, len(r.screen_lines)
+
+
+def keep_dive(folder, seed, k, typed, files, model_screen, program_screen):
+    """A dive that disagrees, kept for a closer look: its typed lines (with
+    its root beside them, so that check.py --expect replays it), the model's
+    screen and the program's."""
+    base = os.path.join(folder, "dive_%d_%d" % (seed, k))
+    os.makedirs(os.path.join(base + ".root", "PROT"), exist_ok=True)
+    for name, text in files.items():
+        with open(os.path.join(base + ".root", "PROT", name), "w", encoding="latin-1", newline="") as fh:
+            fh.write(text)
+    for ext, text in ((".in", "".join(line + "\n" for line in typed)), (".model", model_screen),
+                      (".program", program_screen)):
+        with open(base + ext, "w", encoding="latin-1", newline="") as fh:
+            fh.write(text)
