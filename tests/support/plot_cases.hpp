@@ -1,6 +1,8 @@
-// The plot cases worked out by tests/reference/plots_ref.py (written to
-// tests/reference/plots_cases.txt): what to type or which state to set, the
-// calls each plot must make, and the pixel boxes of its picture.
+// The plot cases worked out by the reference model in tests/reference/
+// (tests/reference/plots_cases.txt, rewritten by
+// `python3 tests/reference/check.py --write-cases`): what to type or which
+// state to set, the calls each plot must make, and the pixel boxes of its
+// picture.
 #pragma once
 
 #include <filesystem>

@@ -2,8 +2,10 @@
 line per read, each line read echoed behind its prompt.
 
 Every output piece carries a flag: True when it holds a number the model
-computed (a derived value), False for fixed texts, prompts and echoes. A
-screen line is derived when any of its pieces is.
+computed (a derived value), False for fixed texts, prompts and echoes, None
+for a message that is the program's own and whose wording the model does not
+know (any line of the program stands for it). A screen line is derived when
+any of its pieces is.
 """
 
 from __future__ import annotations

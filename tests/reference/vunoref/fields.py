@@ -56,8 +56,11 @@ def near_tie(x, d: int, ulps: int = 2) -> bool:
     return dist <= abs(exact(x)) * 10 ** d * Fraction(ulps, 2 ** 112)
 
 
+BIG = object()  # a value that has no number: its field shows asterisks
+
+
 def F(x, w: int, d: int) -> str:
-    if isinstance(x, float) and math.isinf(x):
+    if x is BIG or (isinstance(x, float) and not math.isfinite(x)):
         return "*" * w  # no field is wide enough
     fr = exact(x)
     # a minus sign for a negative value, also for a negative zero
@@ -75,6 +78,8 @@ def F(x, w: int, d: int) -> str:
 
 
 def I(n: int, w: int, m: int | None = None) -> str:
+    if n is BIG:
+        return "*" * w
     n = int(n)
     s = str(abs(n))
     if m is not None:
@@ -119,7 +124,9 @@ def read_exact(line: str, w: int, d: int) -> Fraction:
     sign, ipart, point, fpart, exp1, exp2 = m.groups()
     digits = ipart + fpart
     if digits == "":
-        raise ReadError(text)
+        if exp1 is not None or exp2 is not None:
+            raise ReadError(text)  # an exponent with no digit before it
+        return Fraction(0)  # only a sign or a point: +0
     exp = int(exp1 or exp2 or 0)
     if point:
         value = Fraction(int(digits), 10 ** len(fpart))
@@ -130,7 +137,8 @@ def read_exact(line: str, w: int, d: int) -> Fraction:
 
 
 def read_F(line: str, w: int, d: int) -> float:
-    """An Fw.d field read into a binary64 target (nearest binary64)."""
+    """An Fw.d field read into a binary64 target (nearest binary64); a minus
+    sign before digits that read 0 gives -0.0."""
     value = read_exact(line, w, d)
     try:
         result = float(value)
@@ -138,6 +146,8 @@ def read_F(line: str, w: int, d: int) -> float:
         raise ReadError(line)
     if math.isinf(result):
         raise ReadError(line)
+    if result == 0 and _field(line, w).startswith("-") and any(c.isdigit() for c in _field(line, w)):
+        return -0.0
     return result
 
 
@@ -150,8 +160,10 @@ def read_I(line: str, w: int) -> int:
     text = _field(line, w)
     if text == "":
         return 0
-    if not _INTEGER.match(text) or text in ("+", "-"):
+    if not _INTEGER.match(text):
         raise ReadError(text)
+    if text in ("+", "-"):
+        return 0  # only a sign: 0
     return int(text)
 
 

@@ -25,6 +25,8 @@ EMIN = -16382  # exponent of the smallest normal number
 EMAX = 16383
 
 _DEC = decimal.Context(prec=60, Emax=999999, Emin=-999999)
+_LIMIT = 1 << (EMAX + 1)  # the first power of two beyond the binary128 range
+_LITERALS: dict = {}  # decimal literal -> its binary128 value
 
 
 def round_binary(fr: Fraction, prec: int = PREC, emin: int = EMIN, emax: int = EMAX) -> Fraction:
@@ -57,7 +59,7 @@ def round_binary(fr: Fraction, prec: int = PREC, emin: int = EMIN, emax: int = E
     if twice > den or (twice == den and (m & 1)):
         m += 1
     result = Fraction(m, 1 << shift) if shift >= 0 else Fraction(m << -shift, 1)
-    if result >= Fraction(2) ** (emax + 1):
+    if emax == EMAX and result >= _LIMIT:
         raise OverflowError("binary128 overflow")
     return -result if neg else result
 
@@ -84,13 +86,19 @@ class Q:
     def __init__(self, x=0):
         if isinstance(x, str):
             # a decimal literal: the binary128 nearest to the decimal
-            self.v = round_binary(Fraction(x))
+            v = _LITERALS.get(x)
+            if v is None:
+                v = _LITERALS[x] = round_binary(Fraction(x))
+            self.v = v
         elif isinstance(x, Q):
             self.v = x.v
+        elif isinstance(x, float):
+            # a binary64 widens exactly
+            self.v = _exact(x)
         elif isinstance(x, Fraction):
             self.v = round_binary(x)
         else:
-            # float and int widen exactly (the ints used here are small)
+            # an integer: exact up to 113 bits
             self.v = round_binary(_exact(x))
 
     @staticmethod
@@ -156,8 +164,12 @@ class Q:
 
     # conversions -----------------------------------------------------------
     def to_float(self) -> float:
-        """Rounded to the nearest binary64 (ties to even)."""
-        return float(self.v)  # int / int true division rounds correctly
+        """Rounded to the nearest binary64 (ties to even); beyond the
+        binary64 range an infinity of its sign, as IEEE conversion gives."""
+        try:
+            return float(self.v)  # int / int true division rounds correctly
+        except OverflowError:
+            return math.inf if self.v > 0 else -math.inf
 
     def __float__(self):
         return self.to_float()

@@ -5,8 +5,9 @@ from __future__ import annotations
 import os
 from dataclasses import dataclass, field
 
+from .common import ModelGap
 from .console import Console, split_lines
-from .model import TEST_BUILD, ModelGap, Root, Vuno
+from .model import TEST_BUILD, Root, Vuno
 
 
 @dataclass
@@ -18,6 +19,7 @@ class Replay:
     notes: list = field(default_factory=list)
     read_log: list = field(default_factory=list)
     written: dict = field(default_factory=dict)  # state files written by "F"
+    model: object = None
 
     @property
     def screen(self) -> str:
@@ -25,6 +27,7 @@ class Replay:
 
 
 def load_root(folder: str | None, prot: bool = True) -> Root:
+    """The VUNO root of a transcript: the files of its PROT folder."""
     files = {}
     if folder and os.path.isdir(os.path.join(folder, "PROT")):
         pdir = os.path.join(folder, "PROT")
@@ -44,12 +47,10 @@ def replay(typed, root: Root | None = None, typist=None, build=TEST_BUILD) -> Re
     gap = None
     try:
         v.run()
-    except (ModelGap, ValueError, ZeroDivisionError, OverflowError) as e:
+    except (ModelGap, ArithmeticError, ValueError) as e:
         gap = "%s: %s" % (type(e).__name__, e)
         # the line being built when the model stopped is not derived
         con.cur_derived = False
     lines = con.screen_lines()
-    if gap:
-        lines = [(t, d) for t, d in lines]
     written = {name: v.root.files[name] for name in sorted(v.written)}
-    return Replay(lines, v.protocol, v.root.files, gap, v.notes, con.read_log, written)
+    return Replay(lines, v.protocol, v.root.files, gap, v.notes, con.read_log, written, v)
