@@ -169,3 +169,42 @@ def read_I(line: str, w: int) -> int:
 
 def read_A(line: str, w: int) -> str:
     return line[:w].ljust(w)
+
+
+# Typed text counted by characters. The model holds every text byte for byte
+# (a latin-1 decoding of the bytes); a character is one valid UTF-8 sequence
+# of them, as Python's strict decoder accepts it, or else one byte alone.
+def utf8_chars(text: str) -> list:
+    data = text.encode("latin-1")
+    chars = []
+    pos = 0
+    while pos < len(data):
+        size = 1
+        for n in (4, 3, 2):
+            try:
+                if len(data[pos:pos + n].decode("utf-8")) == 1 and pos + n <= len(data):
+                    size = n
+                    break
+            except UnicodeDecodeError:
+                pass
+        chars.append(data[pos:pos + size].decode("latin-1"))
+        pos += size
+    return chars
+
+
+def is_control(char: str) -> bool:
+    """C0 but tab, DEL, and C1 (U+0080..U+009F, or such a byte alone)."""
+    data = char.encode("latin-1")
+    if len(data) == 1:
+        return data[0] < 0x20 or data[0] == 0x7F or 0x80 <= data[0] <= 0x9F
+    return 0x80 <= ord(data.decode("utf-8")) <= 0x9F
+
+
+def printable(text: str) -> str:
+    return "".join("?" if c != "\t" and is_control(c) else c for c in utf8_chars(text))
+
+
+def read_text(line: str, w: int) -> str:
+    """The comment: w characters, blank-padded to w, controls shown as '?'."""
+    chars = utf8_chars(line)[:w]
+    return printable("".join(chars) + " " * (w - len(chars)))

@@ -10,7 +10,7 @@ from fractions import Fraction
 
 from .common import add_term, q, sqrt64
 from .console import InputEnded
-from .fields import A, F, I, read_A
+from .fields import A, F, I, read_A, read_text
 from .quad import Q
 
 
@@ -25,11 +25,11 @@ class Protocol:
             self.protocol_open = True
             self.con.prompt(" " + " Kommentar / Comment: ")
             try:
-                comment = read_A(self.con.read("comment"), 70)
+                comment = read_text(self.con.read("comment"), 70)
             except InputEnded:
                 # the input ends here: the header stands with a blank comment
                 # before the run ends through the exit sequence
-                self.protocol_header(read_A("", 70))
+                self.protocol_header(read_text("", 70))
                 raise
             self.protocol_header(comment)
             return

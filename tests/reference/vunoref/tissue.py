@@ -11,7 +11,7 @@ import decimal
 
 from .coefficients import file_lines
 from .common import LARGEST, MAX_LINE_LENGTH, RANGE, q
-from .fields import A, F, I, ReadError, near_tie, read_A, read_F, read_I
+from .fields import A, F, I, ReadError, is_control, near_tie, read_A, read_F, read_I, utf8_chars
 from .quad import Q, qpow
 
 
@@ -397,15 +397,17 @@ class Tissue:
         while True:
             self.con.prompt(" " + " Filename = ?")
             line = self.con.read()
-            L = len(line)
+            chars = utf8_chars(line)  # the length and the last 8 count characters
+            L = len(chars)
             if L == 0:
                 continue  # the program asks again for an empty name
-            if "/" in line or "\\" in line or any(ord(c) < 32 for c in line):
+            kept = chars[-8:]
+            name = "".join(kept) + " " * (8 - len(kept))
+            if any(c in ("/", "\\") or is_control(c) for c in kept):
                 # the program refuses a name that could leave its folder
                 self.out("  Nur ein Dateiname im Ordner PROT, ohne / \\ und Steuerzeichen!")
                 continue
-            name = line[-8:] if L > 8 else line.ljust(8)
-            self.num(" " + A(name, 8) + "     " + I(L, 5))
+            self.num(" " + name + "     " + I(L, 5))
             fname = name + ".TXT"
             path = "C:\\VUNO\\PROT\\" + fname
             while True:
