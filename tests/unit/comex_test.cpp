@@ -1,5 +1,5 @@
 // "CP" and "CS": the COMEX lambda procedures. The expected values were worked
-// out by the independent model in tests/reference/procedures_ref.py.
+// out by the independent model in tests/reference/vunoref/procedures.py.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,7 +1,7 @@
 // The conservatism scenarios "S", the PMRC schedule, the asymmetric schedule
 // "ASY" at depth and the surface-interval tables of "ASY", "OC" and "RL":
 // their constants, dialogs and edge cases. The exact values quoted come from
-// `python3 tests/reference/margin_ref.py values`; whole screens on random
+// `python3 tests/reference/check.py --print margin-values`; whole screens on random
 // dives are compared in margin_reference_test.cpp.
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The margin commands ("S", "PMRC", "ASY" at depth, the surface tables of
 // "ASY", "OC" and "RL") on random dive states, against the independent
-// calculation in tests/reference/margin_ref.py: the screen text byte for
+// calculation in tests/reference/vunoref/margin.py: the screen text byte for
 // byte, and the shared values each command leaves (A_MIX, B_MIX, PINSP_HE,
 // PHE_OLD), bit for bit. The cases file is written by
-//   python3 tests/reference/margin_ref.py cases > tests/reference/margin_cases.txt
+//   python3 tests/reference/check.py --write-cases
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -3,7 +3,8 @@
 // gradient-factor forms of the accelerated and tunnel prognoses.
 //
 // The expected screens of the states below come from the separate
-// calculation in tests/reference/oxygen_family_ref.py ("unit" prints them);
+// calculation in tests/reference/vunoref/oxygen.py (`check.py --print
+// oxygen-unit` prints them);
 // that calculation is also compared with the program on random dives.
 #include <gtest/gtest.h>
 

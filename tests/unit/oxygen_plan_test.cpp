@@ -1,5 +1,5 @@
 // "K": the oxygen K-value plan. The expected lines were worked out by the
-// independent model in tests/reference/procedures_ref.py.
+// independent model in tests/reference/vunoref/procedures.py.
 #include <gtest/gtest.h>
 
 #include <cmath>

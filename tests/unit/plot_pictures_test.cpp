@@ -1,6 +1,6 @@
 // The plots' pictures as the drawing program vuno-plot paints them (no
 // window): the PNG file of each case read back pixel for pixel against the
-// boxes that tests/reference/plots_ref.py works out from the page's calls
+// boxes that tests/reference/vunoref/plots.py works out from the page's calls
 // (bars, lines, marks, the background, text cells, the cut at column 80),
 // and what happens when the picture cannot be written or drawn.
 #include <gtest/gtest.h>

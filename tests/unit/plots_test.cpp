@@ -1,8 +1,8 @@
 // The plots "P", "%P" and "HM" on the recording surface: every call with its
 // arguments (coordinates bit for bit, colours, texts, the fields of the
 // values) against the independent calculation in
-// tests/reference/plots_ref.py, which writes tests/reference/plots_cases.txt
-// (python3 tests/reference/plots_ref.py cases > tests/reference/plots_cases.txt).
+// tests/reference/vunoref/plots.py, whose cases are tests/reference/plots_cases.txt
+// (written by python3 tests/reference/check.py --write-cases).
 // The cases: the dives and states, and states at the exact colour
 // thresholds.
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // "PDBR", "RS" and "DS" called directly. The expected texts come from the
-// separate calculation in tests/reference/risk_ref.py ("cases" prints them),
+// separate calculation in tests/reference/vunoref/risk.py
+// (`check.py --print risk-cases` prints them),
 // written from the commands' formulas, not from this program.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // "PDCS", "BPA" and "RE" called directly, and the formulas they share. The
 // expected texts come from the separate calculation in
-// tests/reference/risk_ref.py ("cases" prints them), written from the
+// tests/reference/vunoref/risk.py (`check.py --print risk-cases` prints them), written from the
 // models' formulas, not from this program.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The saturation chain of "SAT": the procedures by storage depth, the day
 // split, the excursion tables and limits, and the gas management. The
 // expected values were worked out by the independent model in
-// tests/reference/procedures_ref.py; the tables below are a transcription of
+// tests/reference/vunoref/procedures.py; the tables below are a transcription of
 // their own, made apart from the program's.
 #include <gtest/gtest.h>
 
