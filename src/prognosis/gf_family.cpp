@@ -42,8 +42,10 @@ void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
     const double depth = static_cast<double>(w.S);
     const StopGas gas = s.gas(r.gas, w.S);
     breathe_at_stop(r, w, AMBIENT_PRESSURE(r.env, depth), gas.f_N2, gas.f_HE);
-    if (r.deco.GF_FLAG == 'S') GF_AT_DEPTH(r, depth);
-    const double gf = r.scratch.GF_STOP;
+    // GF_FLAG is 'S' on every path that runs these schedules; otherwise the
+    // factor stands as the last computation left it.
+    double gf = r.scratch.GF_STOP;
+    if (r.deco.GF_FLAG == 'S') gf = GF_AT_DEPTH(r, depth).gf;
     const double pamb_next = rule.tolerance_pressure(r.env, w.S, w.S - s.grid);
     stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i], gf); });
     LEADING_COMPARTMENT(w);

@@ -84,8 +84,9 @@ bool ascend_to_first_stop(Vuno& v, StopWork& w) {
   bool finite = std::isfinite(t);
   for (int i = 1; i <= NCOMP; ++i) {
     N2[i] = SCHREINER_UPDATE(N2[i], a.pi0_N2, a.R_N2, r.coef.K_N2[i], t);
-    r.scratch.PHE_OLD = HE[i];
-    HE[i] = SCHREINER_UPDATE(r.scratch.PHE_OLD, a.pi0_HE, a.R_HE, r.coef.K_HE[i], t);
+    const double PHE_OLD = HE[i];
+    r.scratch.PHE_OLD = PHE_OLD;
+    HE[i] = SCHREINER_UPDATE(PHE_OLD, a.pi0_HE, a.R_HE, r.coef.K_HE[i], t);
     finite = finite && std::isfinite(N2[i]) && std::isfinite(HE[i]);
   }
   if (!finite) {
@@ -99,9 +100,10 @@ bool ascend_to_first_stop(Vuno& v, StopWork& w) {
 
 void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f_HE) {
   w.pamb = pamb;
-  w.pi_N2 = inspired_pressures(r, pamb, f_N2, f_HE);
-  w.pi_HE = r.scratch.PINSP_HE;
-  w.pi = w.pi_N2 + w.pi_HE;
+  const InspiredPressures p = inspired_pressures(r, pamb, f_N2, f_HE);
+  w.pi_N2 = p.N2;
+  w.pi_HE = p.HE;
+  w.pi = p.total();
 }
 
 double guarded_stop_time(double P0, double Ptol, double pi, double k) {
@@ -139,8 +141,9 @@ void stay_at_stop(Records& r, StopWork& w) {
   // and the inspired pressure: nothing can leave binary64 here.
   for (int i = 1; i <= NCOMP; ++i) {
     w.N2[i] = HALDANE_UPDATE(w.N2[i], w.pi_N2, w.kN2[i], w.TMAX);
-    r.scratch.PHE_OLD = w.HE[i];
-    w.HE[i] = HALDANE_UPDATE(r.scratch.PHE_OLD, w.pi_HE, w.kHE[i], w.TMAX);
+    const double PHE_OLD = w.HE[i];
+    r.scratch.PHE_OLD = PHE_OLD;
+    w.HE[i] = HALDANE_UPDATE(PHE_OLD, w.pi_HE, w.kHE[i], w.TMAX);
     w.PT[i] = w.N2[i] + w.HE[i];
   }
 }

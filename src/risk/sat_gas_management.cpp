@@ -63,7 +63,7 @@ double sat_minimal_compression_time(double MAXT) {
   return held(wide(MAXT) / 9);
 }
 
-void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
+void SAT_GAS_MANAGEMENT(Vuno& v, double SAT_TTS) {
   Console& con = v.con();
   const double MAXT = v.r.prof.MAXT;
   const double COMP_MIN0 = sat_minimal_compression_time(MAXT);

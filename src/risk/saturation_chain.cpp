@@ -150,9 +150,10 @@ void SAT_TTS_CHAIN(Vuno& v) {
   continue_with_enter(con);
   USN_SAT_1991(v);
   continue_with_enter(con);
+  // SAT_TTS keeps the time of the last schedule until the next "SAT".
   double& SAT_TTS = v.r.prof.SAT_TTS;
-  USN_SAT_2018(v, SAT_TTS);
-  USN_SAT_EXCURSIONS_2018(v, SAT_TTS);
+  SAT_TTS = USN_SAT_2018(v);
+  if (const auto excursion = USN_SAT_EXCURSIONS_2018(v)) SAT_TTS = *excursion;
   SAT_GAS_MANAGEMENT(v, SAT_TTS);
 }
 

@@ -42,11 +42,18 @@ double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
 // in binary128 including the product with f.
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
 
-// The inspired pressures at pamb of the gas fractions f_N2 and f_HE: returns
-// pi_N2 and leaves PINSP_HE in SCRATCH. Without fractions, those of the
-// current gas.
-double inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
-double inspired_pressures(Records& r, double pamb);
+// The inspired pressures pi_N2 and PINSP_HE at pamb of the gas fractions
+// f_N2 and f_HE (without fractions, those of the current gas). PINSP_HE is
+// also written to SCRATCH, where it always holds the inspired He pressure of
+// the depth last computed.
+struct InspiredPressures {
+  double N2;
+  double HE;
+  // pi = pi_N2 + PINSP_HE, binary64.
+  double total() const { return N2 + HE; }
+};
+InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
+InspiredPressures inspired_pressures(Records& r, double pamb);
 
 // Tension after t minutes at the constant inspired pressure pi_x.
 double HALDANE_UPDATE(double P, double pi_x, double k, double t);
@@ -60,7 +67,8 @@ double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t);
 double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f);
 
 // What an ascent at AR from depth d1 on the current gas starts from: the
-// inspired pressures at d1 (PINSP_HE left in SCRATCH) and their rates.
+// inspired pressures at d1 (PINSP_HE also written to SCRATCH) and their
+// rates.
 struct AscentInputs {
   double pi0_N2;
   double R_N2;
@@ -123,8 +131,9 @@ struct GfLine {
   double gf;
 };
 GfLine gf_line(double hi, double lo, double first_stop, double S);
-// GF_SLOPE and GF_STOP of stop S from GFHI, GFLO and FIRST_STOP, into SCRATCH.
-void GF_AT_DEPTH(Records& r, double S);
+// The gradient-factor line of stop S from GFHI, GFLO and FIRST_STOP; its
+// slope and factor are also written to SCRATCH as GF_SLOPE and GF_STOP.
+GfLine GF_AT_DEPTH(Records& r, double S);
 
 // Time for the tension P0 to reach Ptol at the inspired pressure pi:
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))). The guards belong to the callers.
