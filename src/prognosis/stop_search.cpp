@@ -109,7 +109,7 @@ void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f
 double guarded_stop_time(double P0, double Ptol, double pi, double k) {
   if (!(P0 > pi) || !(Ptol > pi)) return 0;
   const double t = STOP_TIME(P0, Ptol, pi, k);
-  return std::isfinite(t) ? t : 0;
+  return std::isnan(t) ? 0 : hold_at_largest(t);
 }
 
 void LEADING_COMPARTMENT(StopWork& w) {
@@ -122,7 +122,7 @@ void LEADING_COMPARTMENT(StopWork& w) {
 
 double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) + 3.0Q / wide(AR)) + 1.0Q); }
 
-double whole_minutes(quad t) { return narrow(q_trunc(t) + 1.0Q); }
+double whole_minutes(quad t) { return held(q_trunc(t) + 1.0Q); }
 
 // A depth typed beyond any first stop but needing none, over a slow ascent
 // rate, or an ascent rate of 0 from a state file, gives an ascent beyond

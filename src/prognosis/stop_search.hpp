@@ -130,8 +130,9 @@ void ascent_out_of_range(Console& con);
 void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f_HE);
 
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))) when P0 > pi and Ptol > pi,
-// otherwise 0; negative when P0 already lies below Ptol. A quotient beyond
-// binary64 gives no usable time and counts as 0.
+// otherwise 0; negative when P0 already lies below Ptol. A time beyond
+// binary64 holds at the largest value of its sign (a negative one still
+// never leads); one without a value (NaN) counts as 0.
 double guarded_stop_time(double P0, double Ptol, double pi, double k);
 
 // Ptol(i) = tolerated(i) and the stop time T(i) from the total P0 = tension(i)
@@ -156,7 +157,8 @@ void LEADING_COMPARTMENT(StopWork& w);
 // trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of
 // the 3 m to the next stop, in whole minutes.
 double STOP_MINUTES(double TMAX, double AR);
-// trunc(t) + 1 in binary128.
+// trunc(t) + 1 in binary128; beyond binary64 (a stop time held at the
+// largest value, times a factor above 1) it holds at the largest value.
 double whole_minutes(quad t);
 // The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
 double TTS_TOTAL(double sum, double TIEFE, double AR);
