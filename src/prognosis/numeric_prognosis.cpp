@@ -48,7 +48,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
   r.prof.FIRST_STOP = static_cast<double>(w.FS);
 
   // The test of every step: the ambient pressure 3 m shallower, binary128.
-  const quad per_metre = (wide(r.env.WASSERDICHTE) * wide(r.env.BESCHL)) / 100000.0Q;
+  const quad per_metre = density_factor<quad>(r.env);
   const LastStopRule rule(r.deco.LAST_STOP);
   double sum_T = 0;  // the unrounded stop times
   for (w.S = w.FS; w.S >= 3; w.S -= 3) {

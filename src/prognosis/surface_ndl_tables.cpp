@@ -35,7 +35,7 @@ void desaturate_mixed(Records& r, double SI, RepetitiveLimits& c, IntervalRate i
     const double PT = r.tissue.PN2[i] + r.tissue.PHE[i];
     const Weighted w = set_mixed_coefficients(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     c.P[i] = HALDANE_UPDATE(PT, pi, interval_rate(i, w.k), SI);
-    c.M0[i] = w.a + r.env.LUFTDRUCK / w.b;
+    c.M0[i] = TOLERATED_TENSION(r.env.LUFTDRUCK, w.a, w.b);
     c.k[i] = w.k;
   }
 }

@@ -7,8 +7,6 @@
 
 namespace vuno {
 
-double density_factor(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
-
 double metres_per_bar(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
 
 double current_fsw_factor(const ENVIRONMENT& env) {
@@ -146,11 +144,11 @@ NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = PN2[i] + PHE[i];
     const Weighted w = set_mixed_coefficients(r, i, PN2[i], PHE[i]);
-    const double M0 = w.a + r.env.LUFTDRUCK / w.b;
+    const double M0 = TOLERATED_TENSION(r.env.LUFTDRUCK, w.a, w.b);
     if (!(pi > M0)) continue;  // never reaches its surface limit at this depth
     // At or above its limit already: no time left (the logarithm would have
     // no usable argument).
-    const double t = P0 >= M0 ? 0.0 : -((1.0 / w.k) * std::log((M0 - pi) / (P0 - pi)));
+    const double t = P0 >= M0 ? 0.0 : STOP_TIME(P0, M0, pi, w.k);
     if (result.n > t) result.compartment = i;
     if (!(t > result.n)) result.n = t;
   }

@@ -16,8 +16,12 @@
 
 namespace vuno {
 
-// (WASSERDICHTE * BESCHL) / 100000, bar per metre, binary64.
-double density_factor(const ENVIRONMENT& env);
+// (WASSERDICHTE * BESCHL) / 100000, bar per metre, in binary64; with Real =
+// quad every operand is widened and the factor kept in binary128.
+template <class Real = double>
+Real density_factor(const ENVIRONMENT& env) {
+  return (static_cast<Real>(env.WASSERDICHTE) * static_cast<Real>(env.BESCHL)) / static_cast<Real>(100000);
+}
 
 // Metres of the current water per bar, 100000 / (WASSERDICHTE * BESCHL),
 // the inverted density factor, binary64.
