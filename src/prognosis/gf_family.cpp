@@ -51,13 +51,7 @@ void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
     LEADING_COMPARTMENT(w);
     w.m = s.minutes(w.TMAX);
     w.sum += w.m;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 2)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t(s.label(w.S))
-                 .f(w.m, s.minutes_w, s.minutes_d)
+    con.line(stop_line(s.line, rule.shown(w.S), s.label(w.S), w.m)
                  .t(" ")
                  .t(" GF = ")
                  .f(gf, s.gf_w, s.gf_d)

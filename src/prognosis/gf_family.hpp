@@ -28,8 +28,7 @@ struct GfSchedule {
   // The stop line: " " I2 "m Stopp" " " label Fw.d " " " GF = " Fw.d
   // "  Komp.#: " I2 (shown depth, minutes, GF_STOP, leading compartment).
   const char* (*label)(std::int64_t S) = nullptr;
-  int minutes_w = 8;
-  int minutes_d = 1;
+  StopLineFields line{2, "m Stopp", 8, 1};
   int gf_w = 6;
   int gf_d = 2;
   bool pause_every_11 = false;

@@ -23,8 +23,8 @@ void DECO_PROGNOSIS_GF(Vuno& v) {
   s.gas = bottom_gas_at;
   s.minutes = whole_minutes_of;
   s.label = [](std::int64_t) { return "Prognose Dekozeit:"; };
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line.minutes_w = 8;
+  s.line.minutes_d = 1;
   s.gf_w = 7;
   s.gf_d = 4;
   s.pause_every_11 = true;

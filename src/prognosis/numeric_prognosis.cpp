@@ -72,14 +72,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
     sum_T += w.TMAX;
     w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
     w.sum += w.m;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 3)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t("APPROXIMATION : ")
-                 .t("  ")
-                 .f(w.TMAX, 6, 2)
+    con.line(stop_line({3, "m Stopp", 6, 2}, rule.shown(w.S), "APPROXIMATION :   ", w.TMAX)
                  .t(" ")
                  .t("Steps N= ")
                  .f(static_cast<double>(v.numeric_step_counts[w.leading]), 12, 1)

@@ -159,7 +159,13 @@ double LastStopRule::tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, 
   return to_surface(S) ? env.LUFTDRUCK : AMBIENT_PRESSURE(env, static_cast<double>(next));
 }
 
-// ---- Gas tables by stop depth and the time-to-surface line ----
+// ---- The stop line, gas tables by stop depth and the time-to-surface line ----
+
+Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes) {
+  Layout l;
+  l.t(" ").i(depth, f.depth_w).t(f.stop_word).t(" ").t(label).f(minutes, f.minutes_w, f.minutes_d);
+  return l;
+}
 
 StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
 

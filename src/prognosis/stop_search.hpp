@@ -188,7 +188,19 @@ class LastStopRule {
   bool set_;
 };
 
-// ---- Gas tables by stop depth and the time-to-surface line ----
+// ---- The stop line, gas tables by stop depth and the time-to-surface line ----
+
+// The fields of a schedule's stop line " " Iw stop_word " " label Fw.d: the
+// shown depth, then the minutes (or the time) of the stop. What follows
+// them (the leading compartment, the gradient factors, the step count, the
+// surcharges, the air break) the schedule appends.
+struct StopLineFields {
+  int depth_w = 4;
+  const char* stop_word = "m Stopp";
+  int minutes_w = 8;
+  int minutes_d = 1;
+};
+Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes);
 
 // The breathing gas of a stop: its N2 and He fractions. A stage is given by
 // its binary64 fractions, widened into the inspired pressures like those of
