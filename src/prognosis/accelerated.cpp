@@ -50,7 +50,7 @@ void DECO_PROGNOSIS_AD_GF(Vuno& v) {
   s.ceiling_total = plain_total;
   s.grid = 3;
   s.gas = [](const GAS_MIX& mix, std::int64_t S) { return accelerated_gas(mix, S, 0.02); };
-  s.minutes = whole_minutes_of;
+  s.minutes = gf_stop_minutes;
   s.label = accelerated_label;
   s.line.minutes_w = 8;
   s.line.minutes_d = 1;

@@ -18,9 +18,9 @@ Layout accelerated_gf_header(const DECO_SETTINGS& deco) {
 
 double plain_total(double PN2, double PHE) { return PN2 + PHE; }
 
-double whole_minutes_of(double TMAX) { return whole_minutes(wide(TMAX)); }
+double gf_stop_minutes(double TMAX) { return whole_minutes(wide(TMAX)); }
 
-StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
+StopGas bottom_gas_table(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
 
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
   Records& r = v.r;
@@ -63,7 +63,7 @@ void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
   }
 
   const double TTS = TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR);
-  con.line(tts_line("TTS = ", TTS, s.tts_w, s.tts_d, s.tts_hours_label));
+  con.line(schedule_tts_line("TTS = ", TTS, s.tts_w, s.tts_d, s.tts_hours_label));
 }
 
 }  // namespace vuno

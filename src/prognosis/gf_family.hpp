@@ -44,10 +44,11 @@ Layout accelerated_gf_header(const DECO_SETTINGS& deco);
 
 // PN2 + PHE.
 double plain_total(double PN2, double PHE);
-// trunc(TMAX) + 1, in binary128.
-double whole_minutes_of(double TMAX);
-// The gas of every stop: the bottom gas.
-StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t S);
+// The minutes of a stop of the unscaled schedules: trunc(TMAX) + 1, in
+// binary128 (the tunnel schedule scales TMAX first).
+double gf_stop_minutes(double TMAX);
+// The gas table of a schedule on the bottom gas: the same gas at every stop.
+StopGas bottom_gas_table(const GAS_MIX& mix, std::int64_t S);
 
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s);
 

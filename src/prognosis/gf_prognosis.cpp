@@ -20,8 +20,8 @@ void DECO_PROGNOSIS_GF(Vuno& v) {
                  .f(deco.GFLO, 7, 4);
   s.ceiling_total = plain_total;
   s.grid = 3;
-  s.gas = bottom_gas_at;
-  s.minutes = whole_minutes_of;
+  s.gas = bottom_gas_table;
+  s.minutes = gf_stop_minutes;
   s.label = [](std::int64_t) { return "Prognose Dekozeit:"; };
   s.line.minutes_w = 8;
   s.line.minutes_d = 1;

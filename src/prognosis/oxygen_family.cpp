@@ -79,10 +79,10 @@ void oxygen_stops(Vuno& v, StopWork& w, const OxygenStops& s) {
 void oxygen_tts(Console& con, const Records& r, const StopWork& w, const OxygenTts& t) {
   const double TTS = TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR);
   const double with_breaks = TTS_TOTAL(w.sum_air_breaks, r.prof.TIEFE, r.deco.AR);
-  Layout l = tts_line("TTS = ", TTS, t.w, t.d, t.hours_label);
+  Layout l = schedule_tts_line("TTS = ", TTS, t.w, t.d, t.hours_label);
   for (int k = 0; k < t.empty_lines; ++k) l.nl();
   con.line(l);
-  if (with_breaks > TTS) con.line(tts_line("TTS + AIRBREAKs = ", with_breaks, t.w, t.d, t.hours_label));
+  if (with_breaks > TTS) con.line(schedule_tts_line("TTS + AIRBREAKs = ", with_breaks, t.w, t.d, t.hours_label));
 }
 
 namespace {

@@ -169,7 +169,7 @@ Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view l
 
 StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
 
-Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {
+Layout schedule_tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {
   Layout l;
   l.t(" ").t(text).f(TTS, w, d);
   if (hours_label != nullptr) put_hours_minutes(l.t(" min").t("  "), TTS, hours_label);

@@ -209,10 +209,12 @@ struct StopGas {
   double f_N2;
   double f_HE;
 };
+// The bottom gas: the fractions of the mix.
 StopGas bottom_gas(const GAS_MIX& gas);
 
-// " " text Fw.d of the time to surface; with a label of the hours and
-// minutes, " min" "  " I4 ":" F4.1 and the label follow.
-Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label);
+// The time-to-surface line of a schedule: " " text Fw.d of the time to
+// surface; with a label of the hours and minutes, " min" "  " I4 ":" F4.1
+// and the label follow.
+Layout schedule_tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label);
 
 }  // namespace vuno
