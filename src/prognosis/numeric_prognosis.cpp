@@ -67,7 +67,6 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
         r.mix.B_MIX[i] = s.B;
       }
     }
-    w.leading = 1;
     LEADING_COMPARTMENT(w);
     sum_T += w.TMAX;
     w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
