@@ -161,12 +161,6 @@ double LastStopRule::tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, 
 
 // ---- The stop line, gas tables by stop depth and the time-to-surface line ----
 
-Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes) {
-  Layout l;
-  l.t(" ").i(depth, f.depth_w).t(f.stop_word).t(" ").t(label).f(minutes, f.minutes_w, f.minutes_d);
-  return l;
-}
-
 StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
 
 Layout schedule_tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {

@@ -200,7 +200,11 @@ struct StopLineFields {
   int minutes_w = 8;
   int minutes_d = 1;
 };
-Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes);
+inline Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes) {
+  Layout l;
+  l.t(" ").i(depth, f.depth_w).t(f.stop_word).t(" ").t(label).f(minutes, f.minutes_w, f.minutes_d);
+  return l;
+}
 
 // The breathing gas of a stop: its N2 and He fractions. A stage is given by
 // its binary64 fractions, widened into the inspired pressures like those of

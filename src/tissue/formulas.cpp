@@ -108,8 +108,6 @@ double MAX_CEILING(const Comp& CEIL) {
   return m;
 }
 
-double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
-
 double TOLERATED_PRESSURE(double p, double a, double b, double gf) {
   const double divisor = (gf - gf * b) + b;
   if (!(divisor > 0)) return TOLERATED_PRESSURE(p, a, b);
@@ -132,10 +130,6 @@ GfLine GF_AT_DEPTH(Records& r, double S) {
   r.scratch.GF_SLOPE = line.slope;
   r.scratch.GF_STOP = line.gf;
   return line;
-}
-
-double STOP_TIME(double P0, double Ptol, double pi, double k) {
-  return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
 }
 
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {

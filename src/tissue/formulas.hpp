@@ -8,6 +8,7 @@
 // evaluated in binary128 and rounded once to binary64 where they are stored.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/fields.hpp"
@@ -114,8 +115,9 @@ double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL);
 // The deepest of the ceilings (0 when all are 0).
 double MAX_CEILING(const Comp& CEIL);
 
-// The highest total tension tolerated at pamb: pamb / b + a.
-double TOLERATED_TENSION(double pamb, double a, double b);
+// The highest total tension tolerated at pamb: pamb / b + a. Inline: every
+// stop search, table and plot evaluates it for each compartment.
+inline double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
 
 // The gradient-factor forms, binary64 in this order: with the factor gf the
 // tolerated ambient pressure of the total tension p is
@@ -141,7 +143,10 @@ GfLine GF_AT_DEPTH(Records& r, double S);
 
 // Time for the tension P0 to reach Ptol at the inspired pressure pi:
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))). The guards belong to the callers.
-double STOP_TIME(double P0, double Ptol, double pi, double k);
+// Inline: every stop search and table evaluates it for each compartment.
+inline double STOP_TIME(double P0, double Ptol, double pi, double k) {
+  return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
+}
 
 // The remaining no-decompression time at ambient pressure pamb of the given
 // tensions: the shortest time any compartment needs to reach its surface
