@@ -23,8 +23,7 @@ void DECO_PROGNOSIS_GF(Vuno& v) {
   s.gas = bottom_gas_table;
   s.minutes = gf_stop_minutes;
   s.label = [](std::int64_t) { return "Prognose Dekozeit:"; };
-  s.line.minutes_w = 8;
-  s.line.minutes_d = 1;
+  s.line = {2, "m Stopp", 8, 1};
   s.gf_w = 7;
   s.gf_d = 4;
   s.pause_every_11 = true;

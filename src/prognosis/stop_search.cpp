@@ -159,7 +159,7 @@ double LastStopRule::tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, 
   return to_surface(S) ? env.LUFTDRUCK : AMBIENT_PRESSURE(env, static_cast<double>(next));
 }
 
-// ---- The stop line, gas tables by stop depth and the time-to-surface line ----
+// ---- Gas tables by stop depth and the time-to-surface line ----
 
 StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
 
