@@ -1,6 +1,5 @@
 #include "platform/fields.hpp"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -295,7 +294,6 @@ std::string_view FieldReader::take(int w, bool numeric) {
 bool FieldReader::f(int w, int d, double& target) {
   const auto text = number_field_text(take(w, true), d);
   if (!text) return false;
-  errno = 0;
   const double v = std::strtod(text->c_str(), nullptr);
   if (!std::isfinite(v)) return false;
   target = v;

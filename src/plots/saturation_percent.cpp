@@ -56,7 +56,7 @@ void percent_bars(Vuno& v, PlotSurface& s, const Rated& rated) {
 
   for (int I = 1; I <= NCOMP; ++I) {
     s.SETCOLOR(10);
-    const double tolerated = p / rated.b[I] + rated.a[I];
+    const double tolerated = TOLERATED_TENSION(p, rated.a[I], rated.b[I]);
     const double q = rated.tension[I] / tolerated * 100;
     if (q >= 50) s.SETCOLOR(14);
     if (q >= 70) s.SETCOLOR(4);

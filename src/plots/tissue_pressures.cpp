@@ -5,6 +5,7 @@
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
 #include "plots/plot_page.hpp"
+#include "prognosis/ndl_table.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -18,43 +19,32 @@ double offset(double v, quad d) { return narrow(wide(v) + d); }
 // The digit of 0 ... 9 as a text.
 std::string digit(int k) { return std::string(1, static_cast<char>('0' + k)); }
 
-}  // namespace
-
-void PLOT_TISSUE_PRESSURES(Vuno& v) {
-  PlotSurface& s = v.plots();
-  const Records& r = v.r;
-  const GAS_MIX& g = r.gas;
-  const OXYGEN_EXPOSURE& o = r.oxy;
-  const TISSUE_STATE& t = r.tissue;
-
-  PLOT_PAGE_OPEN(v, s, 1);
+// Row 2: the depth, the time of the segment, the maximum depth and the dive
+// time.
+void plot_heading(PlotSurface& s, const PROFILE_STATE& pf) {
   value_at(s, 2, 1,
            Layout()
                .t(" ")
                .t("Tiefe: ")
-               .f(r.prof.TIEFE, 5, 1)
+               .f(pf.TIEFE, 5, 1)
                .t(" m ")
                .t("  Zeit: ")
-               .f(r.prof.ZEIT, 8, 1)
+               .f(pf.ZEIT, 8, 1)
                .t(" min ")
                .t(" max. Tiefe= ")
-               .f(r.prof.MAXT, 5, 1)
+               .f(pf.MAXT, 5, 1)
                .t(" ges. Tauchzeit= ")
-               .f(r.prof.GESZ, 8, 1)
+               .f(pf.GESZ, 8, 1)
                .t(" min"));
+}
 
-  // The derived values: the ambient pressure without the table correction,
-  // the inspired N2 pressure with water vapour but no carbon dioxide, the He
-  // and sum lines without water vapour.
-  const double p = AMBIENT_PRESSURE(r.env, r.prof.TIEFE);
+// The gas and exposure panel at the ambient pressure p. The CNS colour stays
+// for the rest of it.
+void gas_panel(PlotSurface& s, const Records& r, double p) {
+  const GAS_MIX& g = r.gas;
+  const OXYGEN_EXPOSURE& o = r.oxy;
   const double pO2 = g.FO2 * p;
-  const double inspired_N2 = narrow((wide(p) - 0.063Q) * wide(g.FN2));
-  const double he_line = g.FHE * p;
-  const double sum_line = (g.FHE + g.FN2) * p;
   const quad EAD = ((wide(g.FN2) * 100) * (wide(r.prof.TIEFE) + 10)) / 79 - 10;
-  const quad MOD = (1.6Q / wide(g.FO2) - 1) * 10;
-
-  // The gas and exposure panel. The CNS colour stays for the rest of it.
   s.SETTEXTCOLOR(dec_ge(pO2, 1.6Q) ? 12 : 15);
   text_at(s, 3, 1, "Sauerstoffpartialdruck: ");
   value_at(s, 3, 26, Layout().t(" ").f(pO2, 6, 3));
@@ -77,11 +67,15 @@ void PLOT_TISSUE_PRESSURES(Vuno& v) {
   value_at(s, 6, 68, Layout().t(" AR = ").f(r.deco.AR, 9, 5));
   value_at(s, 8, 54, Layout().t(" Wassertemp.: ").t("   ").f(r.env.WASSERTEMP, 5, 2));
   value_at(s, 9, 54, Layout().t(" Wasserdichte: ").f(r.env.WASSERDICHTE, 9, 4));
-  value_at(s, 7, 51, Layout().t("MOD @ 1,6 atm pO2:  ").f(MOD, 3, 0));
+  value_at(s, 7, 51, Layout().t("MOD @ 1,6 atm pO2:  ").f(MOD_DEPTH(g, 1.6Q), 3, 0));
   value_at(s, 6, 35, Layout().t("Luftdruck (Bar): ").f(r.env.LUFTDRUCK, 5, 3));
   value_at(s, 8, 35, Layout().t("K CNS-OT: ").f(o.K_CNS_OT, 8, 0));
   value_at(s, 9, 35, Layout().t("K   P-OT: ").f(o.K_P_OT, 7, 0));
+}
 
+// The window of the bars, their axes and texts, and the bar scale: whole
+// bars with a digit, then every half bar shorter.
+void bar_scale(PlotSurface& s) {
   // x from -0.4 to 18.0, y (bar) from -0.5 at the bottom to 8.0 at the top.
   s.SETWINDOW(true, -0.4, 8.0, 18.0, -0.5);
   s.SETCOLOR(14);
@@ -103,15 +97,24 @@ void PLOT_TISSUE_PRESSURES(Vuno& v) {
   s.SETTEXTCOLOR(15);
   text_at(s, 7, 5, "Summe = P Gewebe N2 + P Gewebe He");
 
-  // The bar scale: whole bars with a digit, then every half bar shorter.
   s.SETCOLOR(14);
   for (int I = 0; I <= 6; ++I) {
     line_w(s, 0, I, -0.14, I);
     gtext_at(s, -0.4, I + 0.15, digit(I).c_str());
   }
   for (int I = 1; I <= 12; ++I) line_w(s, 0, I / 2.0, -0.11, I / 2.0);
+}
 
-  // The inspired pressures with their labels and legend strokes.
+// The legend: the inspired pressures at the ambient pressure p as lines with
+// their labels and strokes (the N2 line with water vapour but no carbon
+// dioxide, the He and sum lines without water vapour), the coefficient sets,
+// ESOT and PrT, and the frame of the strokes.
+void legend(PlotSurface& s, const Records& r, double p) {
+  const GAS_MIX& g = r.gas;
+  const OXYGEN_EXPOSURE& o = r.oxy;
+  const double inspired_N2 = ALVEOLAR_PRESSURE(p, g.FN2, 1.0);
+  const double he_line = g.FHE * p;
+  const double sum_line = (g.FHE + g.FN2) * p;
   s.SETCOLOR(10);
   s.SETTEXTCOLOR(10);
   line_w(s, 0, inspired_N2, 17, inspired_N2);
@@ -147,35 +150,51 @@ void PLOT_TISSUE_PRESSURES(Vuno& v) {
   s.LINETO_W(17.95, 4.2);
   s.LINETO_W(8, 4.2);
   s.LINETO_W(8, 5.3);
+}
 
-  for (int I = 1; I <= NCOMP; ++I) {
-    s.SETCOLOR(14);
-    s.RECTANGLE_W(3, offset(I, -0.25Q), t.PN2[I], offset(I, 0.01Q), 0);
-    s.SETCOLOR(9);
-    s.RECTANGLE_W(3, offset(I, 0.075Q), t.PHE[I], offset(I, 0.4Q), 0);
-    s.SETCOLOR(15);
-    s.RECTANGLE_W(3, offset(I, 0.05Q), t.PSUM[I], offset(I, 0.2Q), 0);
-    // The tolerance mark: a band of six lines; the third one slants by
-    // half a thousandth of a bar, as it always has.
-    s.SETCOLOR(12);
-    const double left = offset(I, -0.15Q);
-    const double right = offset(I, 0.4Q);
-    const double PUTOL = t.PUTOL[I];
-    line_w(s, left, PUTOL, right, PUTOL);
-    line_w(s, left, offset(PUTOL, 0.01Q), right, offset(PUTOL, 0.01Q));
-    line_w(s, left, offset(PUTOL, 0.0125Q), right, offset(PUTOL, 0.012Q));
-    line_w(s, left, offset(PUTOL, 0.015Q), right, offset(PUTOL, 0.015Q));
-    line_w(s, left, offset(PUTOL, 0.02Q), right, offset(PUTOL, 0.02Q));
-    line_w(s, left, offset(PUTOL, 0.03Q), right, offset(PUTOL, 0.03Q));
-    s.SETCOLOR(14);
-    if (I <= 9) {
-      gtext_at(s, I, 0, digit(I).c_str());
-    } else {
-      gtext_at(s, offset(I, -0.2Q), 0, "1");
-      s.OUTGTEXT(digit(I - 10));
-    }
+// The bars of compartment I: N2, He and the sum, the tolerance mark and the
+// compartment's number.
+void compartment_bars(PlotSurface& s, const TISSUE_STATE& t, int I) {
+  s.SETCOLOR(14);
+  s.RECTANGLE_W(3, offset(I, -0.25Q), t.PN2[I], offset(I, 0.01Q), 0);
+  s.SETCOLOR(9);
+  s.RECTANGLE_W(3, offset(I, 0.075Q), t.PHE[I], offset(I, 0.4Q), 0);
+  s.SETCOLOR(15);
+  s.RECTANGLE_W(3, offset(I, 0.05Q), t.PSUM[I], offset(I, 0.2Q), 0);
+  // The tolerance mark: a band of six lines; the third one slants by half a
+  // thousandth of a bar, as it always has.
+  s.SETCOLOR(12);
+  const double left = offset(I, -0.15Q);
+  const double right = offset(I, 0.4Q);
+  const double PUTOL = t.PUTOL[I];
+  line_w(s, left, PUTOL, right, PUTOL);
+  line_w(s, left, offset(PUTOL, 0.01Q), right, offset(PUTOL, 0.01Q));
+  line_w(s, left, offset(PUTOL, 0.0125Q), right, offset(PUTOL, 0.012Q));
+  line_w(s, left, offset(PUTOL, 0.015Q), right, offset(PUTOL, 0.015Q));
+  line_w(s, left, offset(PUTOL, 0.02Q), right, offset(PUTOL, 0.02Q));
+  line_w(s, left, offset(PUTOL, 0.03Q), right, offset(PUTOL, 0.03Q));
+  s.SETCOLOR(14);
+  if (I <= 9) {
+    gtext_at(s, I, 0, digit(I).c_str());
+  } else {
+    gtext_at(s, offset(I, -0.2Q), 0, "1");
+    s.OUTGTEXT(digit(I - 10));
   }
+}
 
+}  // namespace
+
+void PLOT_TISSUE_PRESSURES(Vuno& v) {
+  PlotSurface& s = v.plots();
+  const Records& r = v.r;
+  PLOT_PAGE_OPEN(v, s, 1);
+  plot_heading(s, r.prof);
+  // The ambient pressure without the table correction.
+  const double p = AMBIENT_PRESSURE(r.env, r.prof.TIEFE);
+  gas_panel(s, r, p);
+  bar_scale(s);
+  legend(s, r, p);
+  for (int I = 1; I <= NCOMP; ++I) compartment_bars(s, r.tissue, I);
   PLOT_PAGE_CLOSE(v, s, "PLOT_P.PNG");
 }
 

@@ -59,9 +59,7 @@ void DECO_PROGNOSIS_TBM_ABORT(Vuno& v) {
   s.correction = r.deco.BUEHLMANN_ZUSCHLAG;
   s.last = 5;
   s.label = oxygen_stage_label;
-  s.depth_w = 2;
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line = {2, "m Stopp", 8, 1};
   std::int64_t grid = 3;
   if (std::trunc(ceiling) <= 12.0) {  // the 5 m procedure
     grid = 5;
@@ -96,10 +94,7 @@ void DECO_PROGNOSIS_COMPRESSION_ABORT(Vuno& v) {
   s.next = [](std::int64_t S) { return S - 3; };
   s.gas = compression_abort_gas;
   s.label = compression_abort_label;
-  s.depth_w = 3;
-  s.stop_word = "m stop ";
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line = {3, "m stop ", 8, 1};
   s.pause = OxygenPause::every_33_m;
   oxygen_stops(v, w, s);
   oxygen_tts(con, r, w, {8, 1, "(Std:Min)", 0});

@@ -35,9 +35,7 @@ void DECO_PROGNOSIS_AD(Vuno& v) {
   s.next = [](std::int64_t S) { return S - 3; };
   s.gas = [](const GAS_MIX& mix, std::int64_t S) { return accelerated_gas(mix, S, 0.05); };
   s.pass1_label = accelerated_label;
-  s.depth_w = 3;
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line = {3, "m Stopp", 8, 1};
   s.pause = OxygenPause::every_11_stops;
   s.tts = {8, 1, "(Std:Min)", 2};
   two_pass_schedule(v, s);
@@ -50,10 +48,9 @@ void DECO_PROGNOSIS_AD_GF(Vuno& v) {
   s.ceiling_total = plain_total;
   s.grid = 3;
   s.gas = [](const GAS_MIX& mix, std::int64_t S) { return accelerated_gas(mix, S, 0.02); };
-  s.minutes = whole_minutes_of;
+  s.minutes = gf_stop_minutes;
   s.label = accelerated_label;
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line = {2, "m Stopp", 8, 1};
   s.gf_w = 6;
   s.gf_d = 2;
   s.tts_w = 8;

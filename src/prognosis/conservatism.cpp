@@ -64,13 +64,7 @@ void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {
               [&](int i) { return narrow_product(w.PT[i], raise); });
         },
         [&] {
-          con.line(Layout()
-                       .t(" ")
-                       .i(w.S, 2)
-                       .t("m Stopp")
-                       .t(" ")
-                       .t("Prognose Dekozeit:")
-                       .f(w.m, 5, 1)
+          con.line(stop_line({2, "m Stopp", 5, 1}, w.S, "Prognose Dekozeit:", w.m)
                        .t(" ")
                        .t("Sicherheitszuschlag 15%:")
                        .i(surcharged_minutes(w.m, SURCHARGE_15), 3)

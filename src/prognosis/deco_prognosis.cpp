@@ -28,13 +28,7 @@ void DECO_PROGNOSIS(Vuno& v) {
     LEADING_COMPARTMENT(w);
     w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
     w.sum += w.m;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 4)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t("Prognose Dekozeit:")
-                 .f(w.m, 8, 1)
+    con.line(stop_line({4, "m Stopp", 8, 1}, rule.shown(w.S), "Prognose Dekozeit:", w.m)
                  .t(" ")
                  .t(" Komp.#: ")
                  .i(w.leading, 2));

@@ -18,9 +18,9 @@ Layout accelerated_gf_header(const DECO_SETTINGS& deco) {
 
 double plain_total(double PN2, double PHE) { return PN2 + PHE; }
 
-double whole_minutes_of(double TMAX) { return whole_minutes(wide(TMAX)); }
+double gf_stop_minutes(double TMAX) { return whole_minutes(wide(TMAX)); }
 
-StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
+StopGas bottom_gas_table(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
 
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
   Records& r = v.r;
@@ -42,20 +42,16 @@ void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
     const double depth = static_cast<double>(w.S);
     const StopGas gas = s.gas(r.gas, w.S);
     breathe_at_stop(r, w, AMBIENT_PRESSURE(r.env, depth), gas.f_N2, gas.f_HE);
-    if (r.deco.GF_FLAG == 'S') GF_AT_DEPTH(r, depth);
-    const double gf = r.scratch.GF_STOP;
+    // GF_FLAG is 'S' on every path that runs these schedules; otherwise the
+    // factor stands as the last computation left it.
+    double gf = r.scratch.GF_STOP;
+    if (r.deco.GF_FLAG == 'S') gf = GF_AT_DEPTH(r, depth).gf;
     const double pamb_next = rule.tolerance_pressure(r.env, w.S, w.S - s.grid);
     stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i], gf); });
     LEADING_COMPARTMENT(w);
     w.m = s.minutes(w.TMAX);
     w.sum += w.m;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 2)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t(s.label(w.S))
-                 .f(w.m, s.minutes_w, s.minutes_d)
+    con.line(stop_line(s.line, rule.shown(w.S), s.label(w.S), w.m)
                  .t(" ")
                  .t(" GF = ")
                  .f(gf, s.gf_w, s.gf_d)
@@ -67,7 +63,7 @@ void gradient_factor_schedule(Vuno& v, const GfSchedule& s) {
   }
 
   const double TTS = TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR);
-  con.line(tts_line("TTS = ", TTS, s.tts_w, s.tts_d, s.tts_hours_label));
+  con.line(schedule_tts_line("TTS = ", TTS, s.tts_w, s.tts_d, s.tts_hours_label));
 }
 
 }  // namespace vuno

@@ -28,8 +28,7 @@ struct GfSchedule {
   // The stop line: " " I2 "m Stopp" " " label Fw.d " " " GF = " Fw.d
   // "  Komp.#: " I2 (shown depth, minutes, GF_STOP, leading compartment).
   const char* (*label)(std::int64_t S) = nullptr;
-  int minutes_w = 8;
-  int minutes_d = 1;
+  StopLineFields line{2, "m Stopp", 8, 1};
   int gf_w = 6;
   int gf_d = 2;
   bool pause_every_11 = false;
@@ -45,10 +44,11 @@ Layout accelerated_gf_header(const DECO_SETTINGS& deco);
 
 // PN2 + PHE.
 double plain_total(double PN2, double PHE);
-// trunc(TMAX) + 1, in binary128.
-double whole_minutes_of(double TMAX);
-// The gas of every stop: the bottom gas.
-StopGas bottom_gas_at(const GAS_MIX& mix, std::int64_t S);
+// The minutes of a stop of the unscaled schedules: trunc(TMAX) + 1, in
+// binary128 (the tunnel schedule scales TMAX first).
+double gf_stop_minutes(double TMAX);
+// The gas table of a schedule on the bottom gas: the same gas at every stop.
+StopGas bottom_gas_table(const GAS_MIX& mix, std::int64_t S);
 
 void gradient_factor_schedule(Vuno& v, const GfSchedule& s);
 

@@ -20,11 +20,10 @@ void DECO_PROGNOSIS_GF(Vuno& v) {
                  .f(deco.GFLO, 7, 4);
   s.ceiling_total = plain_total;
   s.grid = 3;
-  s.gas = bottom_gas_at;
-  s.minutes = whole_minutes_of;
+  s.gas = bottom_gas_table;
+  s.minutes = gf_stop_minutes;
   s.label = [](std::int64_t) { return "Prognose Dekozeit:"; };
-  s.minutes_w = 8;
-  s.minutes_d = 1;
+  s.line = {2, "m Stopp", 8, 1};
   s.gf_w = 7;
   s.gf_d = 4;
   s.pause_every_11 = true;

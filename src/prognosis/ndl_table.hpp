@@ -1,4 +1,5 @@
-// The no-decompression table "T" and the maximum operating depth it lists.
+// The no-decompression table "T" and the maximum operating depth it lists
+// (and "P" shows).
 #pragma once
 
 #include "platform/quad.hpp"

@@ -48,7 +48,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
   r.prof.FIRST_STOP = static_cast<double>(w.FS);
 
   // The test of every step: the ambient pressure 3 m shallower, binary128.
-  const quad per_metre = (wide(r.env.WASSERDICHTE) * wide(r.env.BESCHL)) / 100000.0Q;
+  const quad per_metre = density_factor<quad>(r.env);
   const LastStopRule rule(r.deco.LAST_STOP);
   double sum_T = 0;  // the unrounded stop times
   for (w.S = w.FS; w.S >= 3; w.S -= 3) {
@@ -67,19 +67,11 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
         r.mix.B_MIX[i] = s.B;
       }
     }
-    w.leading = 1;
     LEADING_COMPARTMENT(w);
     sum_T += w.TMAX;
     w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
     w.sum += w.m;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 3)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t("APPROXIMATION : ")
-                 .t("  ")
-                 .f(w.TMAX, 6, 2)
+    con.line(stop_line({3, "m Stopp", 6, 2}, rule.shown(w.S), "APPROXIMATION :   ", w.TMAX)
                  .t(" ")
                  .t("Steps N= ")
                  .f(static_cast<double>(v.numeric_step_counts[w.leading]), 12, 1)

@@ -26,9 +26,7 @@ void DECO_PROGNOSIS_OC(Vuno& v) {
   s.next = [](std::int64_t S) { return S - 3; };
   s.gas = oxygen_gas;
   s.pass1_label = oxygen_label;
-  s.depth_w = 2;
-  s.minutes_w = 6;
-  s.minutes_d = 2;
+  s.line = {2, "m Stopp", 6, 2};
   s.tts = {7, 2, nullptr, 0};
   two_pass_schedule(v, s);
 }

@@ -34,14 +34,6 @@ std::int64_t air_break_minutes(double m) {
   return *quarters * 5 + 1;
 }
 
-namespace {
-
-Layout stop_line(const OxygenStops& s, std::int64_t S, const char* label, double m) {
-  return Layout().t(" ").i(S, s.depth_w).t(s.stop_word).t(" ").t(label).f(m, s.minutes_w, s.minutes_d);
-}
-
-}  // namespace
-
 void oxygen_stops(Vuno& v, StopWork& w, const OxygenStops& s) {
   Records& r = v.r;
   Console& con = v.con();
@@ -59,12 +51,12 @@ void oxygen_stops(Vuno& v, StopWork& w, const OxygenStops& s) {
     w.sum += w.m;
     w.sum_air_breaks += w.m;
 
-    con.line(stop_line(s, w.S, s.label(w.S), w.m));
+    con.line(stop_line(s.line, w.S, s.label(w.S), w.m));
     if (s.air_breaks) {
       const std::int64_t AB = air_break_minutes(w.m);
       if (AB > 0) {
         w.sum_air_breaks += static_cast<double>(AB);
-        con.line(stop_line(s, w.S, "Prognose Dekozeit (OC): ", w.m).t(" ").t(" + AIRBREAK!: ").i(AB, 3));
+        con.line(stop_line(s.line, w.S, "Prognose Dekozeit (OC): ", w.m).t(" ").t(" + AIRBREAK!: ").i(AB, 3));
       }
     }
     switch (s.pause) {
@@ -87,10 +79,10 @@ void oxygen_stops(Vuno& v, StopWork& w, const OxygenStops& s) {
 void oxygen_tts(Console& con, const Records& r, const StopWork& w, const OxygenTts& t) {
   const double TTS = TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR);
   const double with_breaks = TTS_TOTAL(w.sum_air_breaks, r.prof.TIEFE, r.deco.AR);
-  Layout l = tts_line("TTS = ", TTS, t.w, t.d, t.hours_label);
+  Layout l = schedule_tts_line("TTS = ", TTS, t.w, t.d, t.hours_label);
   for (int k = 0; k < t.empty_lines; ++k) l.nl();
   con.line(l);
-  if (with_breaks > TTS) con.line(tts_line("TTS + AIRBREAKs = ", with_breaks, t.w, t.d, t.hours_label));
+  if (with_breaks > TTS) con.line(schedule_tts_line("TTS + AIRBREAKs = ", with_breaks, t.w, t.d, t.hours_label));
 }
 
 namespace {
@@ -119,9 +111,7 @@ void two_pass_schedule(Vuno& v, const TwoPassSchedule& s) {
     stops.latency = r.deco.LATENCY == 'Y';
     stops.air_breaks = pass == 2;
     stops.label = pass == 1 ? s.pass1_label : corrected_label;
-    stops.depth_w = s.depth_w;
-    stops.minutes_w = s.minutes_w;
-    stops.minutes_d = s.minutes_d;
+    stops.line = s.line;
     stops.pause = s.pause;
     oxygen_stops(v, w, stops);
     oxygen_tts(con, r, w, s.tts);

@@ -62,10 +62,7 @@ struct OxygenStops {
   bool air_breaks = false;  // the air break after every stop of 15 minutes or more
   // The stop line: " " Iw stop_word " " label Fw.d (depth, minutes).
   const char* (*label)(std::int64_t S) = nullptr;
-  int depth_w = 2;
-  const char* stop_word = "m Stopp";
-  int minutes_w = 6;
-  int minutes_d = 2;
+  StopLineFields line{2, "m Stopp", 6, 2};
   OxygenPause pause = OxygenPause::none;
 };
 
@@ -96,9 +93,7 @@ struct TwoPassSchedule {
   StopGas (*gas)(const GAS_MIX& mix, std::int64_t S) = nullptr;
   const char* (*pass1_label)(std::int64_t S) = nullptr;
   double AAFAKTOR = 1.0;
-  int depth_w = 2;
-  int minutes_w = 6;
-  int minutes_d = 2;
+  StopLineFields line{2, "m Stopp", 6, 2};
   OxygenPause pause = OxygenPause::none;  // one counter over both passes
   OxygenTts tts{7, 2, nullptr, 0};
 };

@@ -28,7 +28,7 @@ void DECO_PROGNOSIS_PMRC(Vuno& v) {
         stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i]) * (1.0 - PMRC_FACTOR[i]); });
       },
       [&] {
-        con.line(Layout().t(" ").i(w.S, 2).t("m Stopp").t(" ").t("Prognose Dekozeit (PMRC):").f(w.m, 6, 2));
+        con.line(stop_line({2, "m Stopp", 6, 2}, w.S, "Prognose Dekozeit (PMRC):", w.m));
       });
 
   const double TTS = TTS_TOTAL(w.sum, r.prof.TIEFE, r.deco.AR);

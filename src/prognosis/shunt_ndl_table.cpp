@@ -62,7 +62,7 @@ void NDL_TABLE_RL(Vuno& v) {
                             if (pass == 2) pis = pis * shunt_factor(SI, GAIN);
                             for (int i = 1; i <= NCOMP; ++i) {
                               c.P[i] = HALDANE_UPDATE(r.tissue.PN2[i], pis, r.coef.K_N2[i], SI);
-                              c.M0[i] = r.coef.A_N2[i] + r.env.LUFTDRUCK / r.coef.B_N2[i];
+                              c.M0[i] = TOLERATED_TENSION(r.env.LUFTDRUCK, r.coef.A_N2[i], r.coef.B_N2[i]);
                               c.k[i] = r.coef.K_N2[i];
                             }
                           },

@@ -84,8 +84,9 @@ bool ascend_to_first_stop(Vuno& v, StopWork& w) {
   bool finite = std::isfinite(t);
   for (int i = 1; i <= NCOMP; ++i) {
     N2[i] = SCHREINER_UPDATE(N2[i], a.pi0_N2, a.R_N2, r.coef.K_N2[i], t);
-    r.scratch.PHE_OLD = HE[i];
-    HE[i] = SCHREINER_UPDATE(r.scratch.PHE_OLD, a.pi0_HE, a.R_HE, r.coef.K_HE[i], t);
+    const double PHE_OLD = HE[i];
+    r.scratch.PHE_OLD = PHE_OLD;
+    HE[i] = SCHREINER_UPDATE(PHE_OLD, a.pi0_HE, a.R_HE, r.coef.K_HE[i], t);
     finite = finite && std::isfinite(N2[i]) && std::isfinite(HE[i]);
   }
   if (!finite) {
@@ -99,15 +100,16 @@ bool ascend_to_first_stop(Vuno& v, StopWork& w) {
 
 void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f_HE) {
   w.pamb = pamb;
-  w.pi_N2 = inspired_pressures(r, pamb, f_N2, f_HE);
-  w.pi_HE = r.scratch.PINSP_HE;
-  w.pi = w.pi_N2 + w.pi_HE;
+  const InspiredPressures p = inspired_pressures(r, pamb, f_N2, f_HE);
+  w.pi_N2 = p.N2;
+  w.pi_HE = p.HE;
+  w.pi = p.total();
 }
 
 double guarded_stop_time(double P0, double Ptol, double pi, double k) {
   if (!(P0 > pi) || !(Ptol > pi)) return 0;
   const double t = STOP_TIME(P0, Ptol, pi, k);
-  return std::isfinite(t) ? t : 0;
+  return std::isnan(t) ? 0 : hold_at_largest(t);
 }
 
 void LEADING_COMPARTMENT(StopWork& w) {
@@ -120,7 +122,7 @@ void LEADING_COMPARTMENT(StopWork& w) {
 
 double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) + 3.0Q / wide(AR)) + 1.0Q); }
 
-double whole_minutes(quad t) { return narrow(q_trunc(t) + 1.0Q); }
+double whole_minutes(quad t) { return held(q_trunc(t) + 1.0Q); }
 
 // A depth typed beyond any first stop but needing none, over a slow ascent
 // rate, or an ascent rate of 0 from a state file, gives an ascent beyond
@@ -139,8 +141,9 @@ void stay_at_stop(Records& r, StopWork& w) {
   // and the inspired pressure: nothing can leave binary64 here.
   for (int i = 1; i <= NCOMP; ++i) {
     w.N2[i] = HALDANE_UPDATE(w.N2[i], w.pi_N2, w.kN2[i], w.TMAX);
-    r.scratch.PHE_OLD = w.HE[i];
-    w.HE[i] = HALDANE_UPDATE(r.scratch.PHE_OLD, w.pi_HE, w.kHE[i], w.TMAX);
+    const double PHE_OLD = w.HE[i];
+    r.scratch.PHE_OLD = PHE_OLD;
+    w.HE[i] = HALDANE_UPDATE(PHE_OLD, w.pi_HE, w.kHE[i], w.TMAX);
     w.PT[i] = w.N2[i] + w.HE[i];
   }
 }
@@ -160,7 +163,7 @@ double LastStopRule::tolerance_pressure(const ENVIRONMENT& env, std::int64_t S, 
 
 StopGas bottom_gas(const GAS_MIX& gas) { return {gas.FN2, gas.FHE}; }
 
-Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {
+Layout schedule_tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label) {
   Layout l;
   l.t(" ").t(text).f(TTS, w, d);
   if (hours_label != nullptr) put_hours_minutes(l.t(" min").t("  "), TTS, hours_label);

@@ -130,8 +130,9 @@ void ascent_out_of_range(Console& con);
 void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f_HE);
 
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))) when P0 > pi and Ptol > pi,
-// otherwise 0; negative when P0 already lies below Ptol. A quotient beyond
-// binary64 gives no usable time and counts as 0.
+// otherwise 0; negative when P0 already lies below Ptol. A time beyond
+// binary64 holds at the largest value of its sign (a negative one still
+// never leads); one without a value (NaN) counts as 0.
 double guarded_stop_time(double P0, double Ptol, double pi, double k);
 
 // Ptol(i) = tolerated(i) and the stop time T(i) from the total P0 = tension(i)
@@ -156,7 +157,8 @@ void LEADING_COMPARTMENT(StopWork& w);
 // trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of
 // the 3 m to the next stop, in whole minutes.
 double STOP_MINUTES(double TMAX, double AR);
-// trunc(t) + 1 in binary128.
+// trunc(t) + 1 in binary128; beyond binary64 (a stop time held at the
+// largest value, times a factor above 1) it holds at the largest value.
 double whole_minutes(quad t);
 // The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
 double TTS_TOTAL(double sum, double TIEFE, double AR);
@@ -186,7 +188,23 @@ class LastStopRule {
   bool set_;
 };
 
-// ---- Gas tables by stop depth and the time-to-surface line ----
+// ---- The stop line, gas tables by stop depth and the time-to-surface line ----
+
+// The fields of a schedule's stop line " " Iw stop_word " " label Fw.d: the
+// shown depth, then the minutes (or the time) of the stop. What follows
+// them (the leading compartment, the gradient factors, the step count, the
+// surcharges, the air break) the schedule appends.
+struct StopLineFields {
+  int depth_w = 4;
+  const char* stop_word = "m Stopp";
+  int minutes_w = 8;
+  int minutes_d = 1;
+};
+inline Layout stop_line(const StopLineFields& f, std::int64_t depth, std::string_view label, double minutes) {
+  Layout l;
+  l.t(" ").i(depth, f.depth_w).t(f.stop_word).t(" ").t(label).f(minutes, f.minutes_w, f.minutes_d);
+  return l;
+}
 
 // The breathing gas of a stop: its N2 and He fractions. A stage is given by
 // its binary64 fractions, widened into the inspired pressures like those of
@@ -195,10 +213,12 @@ struct StopGas {
   double f_N2;
   double f_HE;
 };
+// The bottom gas: the fractions of the mix.
 StopGas bottom_gas(const GAS_MIX& gas);
 
-// " " text Fw.d of the time to surface; with a label of the hours and
-// minutes, " min" "  " I4 ":" F4.1 and the label follow.
-Layout tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label);
+// The time-to-surface line of a schedule: " " text Fw.d of the time to
+// surface; with a label of the hours and minutes, " min" "  " I4 ":" F4.1
+// and the label follow.
+Layout schedule_tts_line(std::string_view text, double TTS, int w, int d, const char* hours_label);
 
 }  // namespace vuno

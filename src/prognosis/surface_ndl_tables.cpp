@@ -30,12 +30,12 @@ namespace {
 // the rate `interval_rate(i, K_MIX)`.
 template <class IntervalRate>
 void desaturate_mixed(Records& r, double SI, RepetitiveLimits& c, IntervalRate interval_rate) {
-  const double pi = inspired_pressures(r, r.env.LUFTDRUCK) + r.scratch.PINSP_HE;
+  const double pi = inspired_pressures(r, r.env.LUFTDRUCK).total();
   for (int i = 1; i <= NCOMP; ++i) {
     const double PT = r.tissue.PN2[i] + r.tissue.PHE[i];
     const Weighted w = set_mixed_coefficients(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     c.P[i] = HALDANE_UPDATE(PT, pi, interval_rate(i, w.k), SI);
-    c.M0[i] = w.a + r.env.LUFTDRUCK / w.b;
+    c.M0[i] = TOLERATED_TENSION(r.env.LUFTDRUCK, w.a, w.b);
     c.k[i] = w.k;
   }
 }
@@ -45,7 +45,7 @@ void desaturate_mixed(Records& r, double SI, RepetitiveLimits& c, IntervalRate i
 double mixed_inspired_at_tiefe(Vuno& v) {
   Records& r = v.r;
   const double pamb = loading_pressure(r.env, r.deco.BUEHLMANN_ZUSCHLAG, r.prof.TIEFE);
-  return inspired_pressures(r, pamb) + r.scratch.PINSP_HE;
+  return inspired_pressures(r, pamb).total();
 }
 
 }  // namespace

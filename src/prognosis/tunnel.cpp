@@ -59,9 +59,7 @@ void DECO_PROGNOSIS_TBM(Vuno& v) {
   s.gas = tunnel_gas;
   s.pass1_label = tunnel_label;
   s.AAFAKTOR = AAFAKTOR;
-  s.depth_w = 2;
-  s.minutes_w = 6;
-  s.minutes_d = 2;
+  s.line = {2, "m Stopp", 6, 2};
   s.tts = {7, 2, "(hrs:min)", 0};
   two_pass_schedule(v, s);
 }
@@ -75,8 +73,7 @@ void DECO_PROGNOSIS_TBM_GF(Vuno& v) {
   s.gas = tunnel_gf_gas;
   s.minutes = tunnel_gf_minutes;
   s.label = tunnel_label;
-  s.minutes_w = 5;
-  s.minutes_d = 2;
+  s.line = {2, "m Stopp", 5, 2};
   s.gf_w = 6;
   s.gf_d = 2;
   s.tts_w = 7;

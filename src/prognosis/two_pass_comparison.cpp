@@ -1,9 +1,8 @@
 #include "prognosis/two_pass_comparison.hpp"
 
-#include <cmath>
-
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
+#include "tissue/formulas.hpp"
 
 namespace vuno {
 
@@ -21,7 +20,7 @@ double repetitive_ndl(double pi, const RepetitiveLimits& c) {
     // Both differences are negative, so the quotient is positive; a limit
     // beyond binary64 either way (an infinite quotient gives -infinity,
     // shown as 0 below; a zero quotient +infinity, never the smallest).
-    const double t = -((1.0 / c.k[i]) * std::log((c.M0[i] - pi) / (c.P[i] - pi)));
+    const double t = STOP_TIME(c.P[i], c.M0[i], pi, c.k[i]);
     if (t < n) n = t;
   }
   if (dec_lt(n, 0.0Q)) n = 0;

@@ -49,13 +49,7 @@ void DECO_PROGNOSIS_VGM(Vuno& v) {
     LEADING_COMPARTMENT(w);
     w.m = whole_minutes(wide(w.TMAX));
     const int L = w.leading;
-    con.line(Layout()
-                 .t(" ")
-                 .i(rule.shown(w.S), 2)
-                 .t("m Stopp")
-                 .t(" ")
-                 .t("Prognose VGM Deko: ")
-                 .f(w.m, 8, 1)
+    con.line(stop_line({2, "m Stopp", 8, 1}, rule.shown(w.S), "Prognose VGM Deko: ", w.m)
                  .t(" ")
                  .t(" Komp..:")
                  .i(L, 2)

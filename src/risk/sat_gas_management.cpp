@@ -198,7 +198,7 @@ void print_oxygen(Console& con, const GasEntries& e, const GasBudget& g) {
 
 }  // namespace
 
-void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS) {
+void SAT_GAS_MANAGEMENT(Vuno& v, double SAT_TTS) {
   Console& con = v.con();
   con.line(Layout().t(" ").nl().t(" GASMANAGEMENT").nl());
   const Dialog question{{}, {Layout("  Ballpark calculations of required gases? Y for YES or N for NO: ")}};

@@ -1,7 +1,8 @@
 // The saturation chain of "SAT": the compression information, MT92 (2019),
 // NORMAM-15 (2011), USN (1991), USN (2018) with its excursions, and the gas
 // budget. One value travels along the chain: SAT_TTS, the USN 2018 time to
-// surface in hours, which the USN 2018 step writes and the gas budget reads.
+// surface in hours, which the chain stores from the USN 2018 steps and hands
+// to the gas budget.
 #pragma once
 
 #include <array>
@@ -21,9 +22,15 @@ double sat_band_time(double MAXT, quad limit, quad rate);
 void MT92_SAT_2019(Vuno& v);
 void NORMAM15_SAT_2011(Vuno& v);
 void USN_SAT_1991(Vuno& v);
-void USN_SAT_2018(Vuno& v, double& SAT_TTS);
-void USN_SAT_EXCURSIONS_2018(Vuno& v, double& SAT_TTS);
-void SAT_GAS_MANAGEMENT(Vuno& v, double& SAT_TTS);
+// Prints the USN 2018 schedule of the storage depth MAXT and returns its
+// total in hours, the day split included: the chain's new SAT_TTS.
+double USN_SAT_2018(Vuno& v);
+// The excursion dialog; when an excursion is taken, MAXT becomes its depth
+// and the total of the USN 2018 schedule from there is returned (the new
+// SAT_TTS), otherwise nothing.
+std::optional<double> USN_SAT_EXCURSIONS_2018(Vuno& v);
+// The gas budget, with SAT_TTS as the default of its time-to-surface entry.
+void SAT_GAS_MANAGEMENT(Vuno& v, double SAT_TTS);
 
 // The day split of a USN 2018 schedule longer than 16 hours: every full 16
 // hours of decompression take a further 8 hours of stop.

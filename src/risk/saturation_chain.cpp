@@ -34,8 +34,9 @@ Layout band_line(double MAXT, const char* to, double hours, const char* tail = "
 // A fixed passage above the band of the storage depth.
 Layout fixed_line(const char* text, double hours) { return Layout().t(text).f(hours, 5, 1).t(" hours (h) "); }
 
-// " TTS from " F5.1 " to 0 m:    " F5.1 " hours (h) " after a blank line.
-Layout tts_lines(const char* lead, double MAXT, double TTS, bool blank_first) {
+// The time to surface from the storage depth: lead F5.1 " to 0 m:    " F5.1
+// " hours (h) ", after a line of one blank when blank_first.
+Layout storage_tts_line(const char* lead, double MAXT, double TTS, bool blank_first) {
   Layout l;
   if (blank_first) l.t(" ").nl();
   return l.t(lead).f(MAXT, 5, 1).t(" to 0 m:    ").f(TTS, 5, 1).t(" hours (h) ");
@@ -58,7 +59,7 @@ void MT92_SAT_2019(Vuno& v) {
     const double T_BAND = sat_band_time(MAXT, 15.0Q, 1.3333Q);
     con.line(band_line(MAXT, " to 15 m:  ", T_BAND, " hours (h) @ pO2 = 0,6 Bar!"));
     con.line(fixed_line("  ascent time from 15 m to 0 m:    ", 15.0));
-    con.line(tts_lines("   TTS from ", MAXT, T_BAND + 15.0, false));
+    con.line(storage_tts_line("   TTS from ", MAXT, T_BAND + 15.0, false));
   } else {
     const double T_BAND = sat_band_time(MAXT, 0.0Q, 1.0Q);
     con.line(band_line(MAXT, " to 0 m:    ", T_BAND));
@@ -67,7 +68,7 @@ void MT92_SAT_2019(Vuno& v) {
     const double T_BAND = sat_band_time(MAXT, 15.0Q, 1.2Q);
     con.line(band_line(MAXT, " to 15 m:  ", T_BAND, " hours (h) @ pO2 = 0,5 Bar!", true));
     con.line(fixed_line("  ascent time from 15 m to 0 m:    ", 15.0));
-    con.line(tts_lines("   TTS from ", MAXT, T_BAND + 15.0, false));
+    con.line(storage_tts_line("   TTS from ", MAXT, T_BAND + 15.0, false));
   }
 }
 
@@ -80,7 +81,7 @@ void NORMAM15_SAT_2011(Vuno& v) {
     const double T_BAND = sat_band_time(MAXT, 20.0Q, 1.2Q);
     con.line(band_line(MAXT, " to 20 m:  ", T_BAND));
     con.line(fixed_line("  ascent time from 20 m to 0 m:    ", 30.0));
-    con.line(tts_lines(" TTS from ", MAXT, T_BAND + 30.0, true));
+    con.line(storage_tts_line(" TTS from ", MAXT, T_BAND + 30.0, true));
   } else {
     const double T_BAND = sat_band_time(MAXT, 0.0Q, 0.6667Q);
     con.line(band_line(MAXT, " to 0 m:    ", T_BAND));
@@ -97,12 +98,12 @@ void USN_SAT_1991(Vuno& v) {
     con.line(band_line(MAXT, " to 62 m:  ", T_BAND));
     con.line(fixed_line("  ascent time from 62 m to 16 m:   ", 60.0));
     con.line(fixed_line("  ascent time from 16 m to 0 m:    ", 25.0));
-    con.line(tts_lines(" TTS from ", MAXT, T_BAND + 60.0 + 25.0 + 0.25, true));
+    con.line(storage_tts_line(" TTS from ", MAXT, T_BAND + 60.0 + 25.0 + 0.25, true));
   } else if (dec_gt(MAXT, 15.63Q)) {
     const double T_BAND = sat_band_time(MAXT, 15.63Q, 0.7815Q);
     con.line(band_line(MAXT, " to 16 m:  ", T_BAND));
     con.line(fixed_line("  ascent time from 16 m to 0 m:    ", 25.0));
-    con.line(tts_lines(" TTS from ", MAXT, T_BAND + 25.0 + 0.4, true));
+    con.line(storage_tts_line(" TTS from ", MAXT, T_BAND + 25.0 + 0.4, true));
   } else {
     const double T_BAND = sat_band_time(MAXT, 0.0Q, 0.6252Q);
     con.line(band_line(MAXT, " to 0 m:    ", T_BAND + 0.5));
@@ -150,9 +151,10 @@ void SAT_TTS_CHAIN(Vuno& v) {
   continue_with_enter(con);
   USN_SAT_1991(v);
   continue_with_enter(con);
+  // SAT_TTS keeps the time of the last schedule until the next "SAT".
   double& SAT_TTS = v.r.prof.SAT_TTS;
-  USN_SAT_2018(v, SAT_TTS);
-  USN_SAT_EXCURSIONS_2018(v, SAT_TTS);
+  SAT_TTS = USN_SAT_2018(v);
+  if (const auto excursion = USN_SAT_EXCURSIONS_2018(v)) SAT_TTS = *excursion;
   SAT_GAS_MANAGEMENT(v, SAT_TTS);
 }
 

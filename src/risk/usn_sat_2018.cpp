@@ -93,7 +93,7 @@ SatDays sat_day_split(double SAT_TTS) {
   return s;
 }
 
-void USN_SAT_2018(Vuno& v, double& SAT_TTS) {
+double USN_SAT_2018(Vuno& v) {
   Console& con = v.con();
   const double MAXT = v.r.prof.MAXT;
   const double FT_PER_M = v.r.env.FT_PER_M;
@@ -140,7 +140,7 @@ void USN_SAT_2018(Vuno& v, double& SAT_TTS) {
                  .f(TTS, 5, 1)
                  .t(" hours (h) "));
   }
-  SAT_TTS = TTS;
+  double SAT_TTS = TTS;
 
   // Every full 16 hours of decompression take a further 8 hours of stop.
   if (dec_gt(SAT_TTS, 16.0Q)) {
@@ -165,15 +165,16 @@ void USN_SAT_2018(Vuno& v, double& SAT_TTS) {
                  .t(" HOURS!"));
     SAT_TTS = held(s.TOTAL);
   }
+  return SAT_TTS;
 }
 
-void USN_SAT_EXCURSIONS_2018(Vuno& v, double& SAT_TTS) {
+std::optional<double> USN_SAT_EXCURSIONS_2018(Vuno& v) {
   Console& con = v.con();
   Records& r = v.r;
   r.env.WASSERDICHTE = 999.6;
   r.env.WASSERTEMP = 15.0;
   con.line(Layout().t(" ").nl().t(" USN SAT EXCURSIONS (2018) Procedures:"));
-  if (!ask_yes_no(con, Dialog{{}, {Layout(" "), Layout(" Excursions? Y for YES or N for NO: ")}})) return;
+  if (!ask_yes_no(con, Dialog{{}, {Layout(" "), Layout(" Excursions? Y for YES or N for NO: ")}})) return std::nullopt;
 
   const double FT_PER_M = r.env.FT_PER_M;
   const double DEPTH_FT = hold_at_largest(r.prof.MAXT * FT_PER_M);
@@ -197,7 +198,7 @@ void USN_SAT_EXCURSIONS_2018(Vuno& v, double& SAT_TTS) {
   } else {
     con.line("  no downward excursion allowed!");
   }
-  if (!SHALLOWEST_FT) return;
+  if (!SHALLOWEST_FT) return std::nullopt;
 
   // Any depth from the shallowest one down is taken, deeper than the storage
   // depth included.
@@ -223,7 +224,7 @@ void USN_SAT_EXCURSIONS_2018(Vuno& v, double& SAT_TTS) {
                  .t(" m: 2 hours!"));
   }
   r.prof.MAXT = EXC_FT / FT_PER_M;
-  USN_SAT_2018(v, SAT_TTS);
+  return USN_SAT_2018(v);
 }
 
 }  // namespace vuno

@@ -10,7 +10,6 @@ namespace vuno {
 // One row of the keyword table: its keywords in the order they are compared,
 // the precondition on the shared records (none when empty) and what it runs.
 struct KeywordRow {
-  int number;
   std::vector<const char*> keywords;
   bool (*precondition)(const Records& r);
   void (*run)(Vuno& v);

@@ -36,9 +36,10 @@ void DECO_STOP_TIME(Vuno& v) {
     pf.ZEIT = 0;
   }
   const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  const double pi_N2 = inspired_pressures(r, pamb);
-  const double pi_HE = r.scratch.PINSP_HE;
-  const double pi = pi_N2 + pi_HE;
+  const InspiredPressures inspired = inspired_pressures(r, pamb);
+  const double pi_N2 = inspired.N2;
+  const double pi_HE = inspired.HE;
+  const double pi = inspired.total();
   const double pamb_target = AMBIENT_PRESSURE(r.env, target);
 
   for (int i = 1; i <= NCOMP; ++i) {

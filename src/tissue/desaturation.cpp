@@ -39,7 +39,7 @@ void DESATURATION_TIME_TO_FLY(Vuno& v) {
     con.line("   Zuerst ganz austauchen!");
     return;
   }
-  const double pi = inspired_pressures(r, r.env.LUFTDRUCK) + r.scratch.PINSP_HE;
+  const double pi = inspired_pressures(r, r.env.LUFTDRUCK).total();
   for (int i = 1; i <= NCOMP; ++i) {
     const Weighted w = set_mixed_coefficients(r, i, r.tissue.PN2[i], r.tissue.PHE[i]);
     const double P0 = r.tissue.PN2[i] + r.tissue.PHE[i];

@@ -7,8 +7,6 @@
 
 namespace vuno {
 
-double density_factor(const ENVIRONMENT& env) { return (env.WASSERDICHTE * env.BESCHL) / 100000.0; }
-
 double metres_per_bar(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
 
 double current_fsw_factor(const ENVIRONMENT& env) {
@@ -34,12 +32,15 @@ double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
   return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
 }
 
-double inspired_pressures(Records& r, double pamb, double f_N2, double f_HE) {
-  r.scratch.PINSP_HE = ALVEOLAR_PRESSURE(pamb, f_HE, r.resp.RQ);
-  return ALVEOLAR_PRESSURE(pamb, f_N2, r.resp.RQ);
+InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE) {
+  const InspiredPressures p{ALVEOLAR_PRESSURE(pamb, f_N2, r.resp.RQ), ALVEOLAR_PRESSURE(pamb, f_HE, r.resp.RQ)};
+  r.scratch.PINSP_HE = p.HE;
+  return p;
 }
 
-double inspired_pressures(Records& r, double pamb) { return inspired_pressures(r, pamb, r.gas.FN2, r.gas.FHE); }
+InspiredPressures inspired_pressures(Records& r, double pamb) {
+  return inspired_pressures(r, pamb, r.gas.FN2, r.gas.FHE);
+}
 
 double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
 
@@ -56,8 +57,9 @@ AscentInputs ascent_inputs(Records& r, double d1) {
   AscentInputs a{};
   a.R_N2 = ascent_pressure_rate(r.env, r.deco.AR, r.gas.FN2);
   a.R_HE = ascent_pressure_rate(r.env, r.deco.AR, r.gas.FHE);
-  a.pi0_N2 = inspired_pressures(r, AMBIENT_PRESSURE(r.env, d1));
-  a.pi0_HE = r.scratch.PINSP_HE;
+  const InspiredPressures p = inspired_pressures(r, AMBIENT_PRESSURE(r.env, d1));
+  a.pi0_N2 = p.N2;
+  a.pi0_HE = p.HE;
   return a;
 }
 
@@ -106,8 +108,6 @@ double MAX_CEILING(const Comp& CEIL) {
   return m;
 }
 
-double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
-
 double TOLERATED_PRESSURE(double p, double a, double b, double gf) {
   const double divisor = (gf - gf * b) + b;
   if (!(divisor > 0)) return TOLERATED_PRESSURE(p, a, b);
@@ -125,27 +125,24 @@ GfLine gf_line(double hi, double lo, double first_stop, double S) {
   return {slope, hi - slope * S};
 }
 
-void GF_AT_DEPTH(Records& r, double S) {
+GfLine GF_AT_DEPTH(Records& r, double S) {
   const GfLine line = gf_line(r.deco.GFHI, r.deco.GFLO, r.prof.FIRST_STOP, S);
   r.scratch.GF_SLOPE = line.slope;
   r.scratch.GF_STOP = line.gf;
-}
-
-double STOP_TIME(double P0, double Ptol, double pi, double k) {
-  return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
+  return line;
 }
 
 NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
-  const double pi = inspired_pressures(r, pamb) + r.scratch.PINSP_HE;
+  const double pi = inspired_pressures(r, pamb).total();
   NdlResult result{999.99, 0};
   for (int i = 1; i <= NCOMP; ++i) {
     const double P0 = PN2[i] + PHE[i];
     const Weighted w = set_mixed_coefficients(r, i, PN2[i], PHE[i]);
-    const double M0 = w.a + r.env.LUFTDRUCK / w.b;
+    const double M0 = TOLERATED_TENSION(r.env.LUFTDRUCK, w.a, w.b);
     if (!(pi > M0)) continue;  // never reaches its surface limit at this depth
     // At or above its limit already: no time left (the logarithm would have
     // no usable argument).
-    const double t = P0 >= M0 ? 0.0 : -((1.0 / w.k) * std::log((M0 - pi) / (P0 - pi)));
+    const double t = P0 >= M0 ? 0.0 : STOP_TIME(P0, M0, pi, w.k);
     if (result.n > t) result.compartment = i;
     if (!(t > result.n)) result.n = t;
   }
@@ -180,15 +177,17 @@ quad ATA_10M(double d) { return wide(d) / 10.0Q + 1.0Q; }
 void haldane_compartment(Records& r, int i, double pi_N2, double pi_HE, double t) {
   TISSUE_STATE& ts = r.tissue;
   ts.PN2[i] = HALDANE_UPDATE(ts.PN2[i], pi_N2, r.coef.K_N2[i], t);
-  r.scratch.PHE_OLD = ts.PHE[i];
-  ts.PHE[i] = HALDANE_UPDATE(r.scratch.PHE_OLD, pi_HE, r.coef.K_HE[i], t);
+  const double PHE_OLD = ts.PHE[i];
+  r.scratch.PHE_OLD = PHE_OLD;
+  ts.PHE[i] = HALDANE_UPDATE(PHE_OLD, pi_HE, r.coef.K_HE[i], t);
 }
 
 void schreiner_compartment(Records& r, int i, double pi0_N2, double R_N2, double pi0_HE, double R_HE, double t) {
   TISSUE_STATE& ts = r.tissue;
   ts.PN2[i] = SCHREINER_UPDATE(ts.PN2[i], pi0_N2, R_N2, r.coef.K_N2[i], t);
-  r.scratch.PHE_OLD = ts.PHE[i];
-  ts.PHE[i] = SCHREINER_UPDATE(r.scratch.PHE_OLD, pi0_HE, R_HE, r.coef.K_HE[i], t);
+  const double PHE_OLD = ts.PHE[i];
+  r.scratch.PHE_OLD = PHE_OLD;
+  ts.PHE[i] = SCHREINER_UPDATE(PHE_OLD, pi0_HE, R_HE, r.coef.K_HE[i], t);
 }
 
 void tolerance_and_ceiling(Records& r, int i, double a, double b) {

@@ -8,6 +8,7 @@
 // evaluated in binary128 and rounded once to binary64 where they are stored.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/fields.hpp"
@@ -16,8 +17,12 @@
 
 namespace vuno {
 
-// (WASSERDICHTE * BESCHL) / 100000, bar per metre, binary64.
-double density_factor(const ENVIRONMENT& env);
+// (WASSERDICHTE * BESCHL) / 100000, bar per metre, in binary64; with Real =
+// quad every operand is widened and the factor kept in binary128.
+template <class Real = double>
+Real density_factor(const ENVIRONMENT& env) {
+  return (static_cast<Real>(env.WASSERDICHTE) * static_cast<Real>(env.BESCHL)) / static_cast<Real>(100000);
+}
 
 // Metres of the current water per bar, 100000 / (WASSERDICHTE * BESCHL),
 // the inverted density factor, binary64.
@@ -42,11 +47,18 @@ double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
 // in binary128 including the product with f.
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
 
-// The inspired pressures at pamb of the gas fractions f_N2 and f_HE: returns
-// pi_N2 and leaves PINSP_HE in SCRATCH. Without fractions, those of the
-// current gas.
-double inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
-double inspired_pressures(Records& r, double pamb);
+// The inspired pressures pi_N2 and PINSP_HE at pamb of the gas fractions
+// f_N2 and f_HE (without fractions, those of the current gas). PINSP_HE is
+// also written to SCRATCH, where it always holds the inspired He pressure of
+// the depth last computed.
+struct InspiredPressures {
+  double N2;
+  double HE;
+  // pi = pi_N2 + PINSP_HE, binary64.
+  double total() const { return N2 + HE; }
+};
+InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
+InspiredPressures inspired_pressures(Records& r, double pamb);
 
 // Tension after t minutes at the constant inspired pressure pi_x.
 double HALDANE_UPDATE(double P, double pi_x, double k, double t);
@@ -60,7 +72,8 @@ double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t);
 double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f);
 
 // What an ascent at AR from depth d1 on the current gas starts from: the
-// inspired pressures at d1 (PINSP_HE left in SCRATCH) and their rates.
+// inspired pressures at d1 (PINSP_HE also written to SCRATCH) and their
+// rates.
 struct AscentInputs {
   double pi0_N2;
   double R_N2;
@@ -102,8 +115,9 @@ double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL);
 // The deepest of the ceilings (0 when all are 0).
 double MAX_CEILING(const Comp& CEIL);
 
-// The highest total tension tolerated at pamb: pamb / b + a.
-double TOLERATED_TENSION(double pamb, double a, double b);
+// The highest total tension tolerated at pamb: pamb / b + a. Inline: every
+// stop search, table and plot evaluates it for each compartment.
+inline double TOLERATED_TENSION(double pamb, double a, double b) { return pamb / b + a; }
 
 // The gradient-factor forms, binary64 in this order: with the factor gf the
 // tolerated ambient pressure of the total tension p is
@@ -123,12 +137,16 @@ struct GfLine {
   double gf;
 };
 GfLine gf_line(double hi, double lo, double first_stop, double S);
-// GF_SLOPE and GF_STOP of stop S from GFHI, GFLO and FIRST_STOP, into SCRATCH.
-void GF_AT_DEPTH(Records& r, double S);
+// The gradient-factor line of stop S from GFHI, GFLO and FIRST_STOP; its
+// slope and factor are also written to SCRATCH as GF_SLOPE and GF_STOP.
+GfLine GF_AT_DEPTH(Records& r, double S);
 
 // Time for the tension P0 to reach Ptol at the inspired pressure pi:
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))). The guards belong to the callers.
-double STOP_TIME(double P0, double Ptol, double pi, double k);
+// Inline: every stop search and table evaluates it for each compartment.
+inline double STOP_TIME(double P0, double Ptol, double pi, double k) {
+  return -((1.0 / k) * std::log((Ptol - pi) / (P0 - pi)));
+}
 
 // The remaining no-decompression time at ambient pressure pamb of the given
 // tensions: the shortest time any compartment needs to reach its surface

@@ -42,14 +42,14 @@ void SEGMENT_LOADING(Vuno& v) {
   Records& r = v.r;
   const PROFILE_STATE& pf = r.prof;
   double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
-  double pi_N2 = inspired_pressures(r, pamb);
+  InspiredPressures inspired = inspired_pressures(r, pamb);
   con.line(Layout()
                .t("  P amb: ")
                .f(pamb, 6, 3)
                .t(" P insp N2: ")
-               .f(pi_N2, 6, 3)
+               .f(inspired.N2, 6, 3)
                .t(" P insp He: ")
-               .f(r.scratch.PINSP_HE, 6, 3));
+               .f(inspired.HE, 6, 3));
   con.line(Layout()
                .t("  maximale Tiefe= ")
                .f(pf.MAXT, 5, 1)
@@ -69,9 +69,10 @@ void SEGMENT_LOADING(Vuno& v) {
   // m; the line above keeps the pressures of TIEFE.
   if (r.deco.BUEHLMANN_ZUSCHLAG == 'Y') {
     pamb = AMBIENT_PRESSURE_CORRECTED(r.env, pf.TIEFE);
-    pi_N2 = inspired_pressures(r, pamb);
+    inspired = inspired_pressures(r, pamb);
   }
-  const double pi_HE = r.scratch.PINSP_HE;
+  const double pi_N2 = inspired.N2;
+  const double pi_HE = inspired.HE;
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,13 +160,10 @@ TEST(SaturationProcedures, Usn2018TimeToSurfaceByBand) {
   };
   for (const auto& c : cases) {
     Chain chain(c.MAXT);
-    double SAT_TTS = -1;
-    USN_SAT_2018(chain.p.v, SAT_TTS);
-    EXPECT_EQ(SAT_TTS, c.SAT_TTS) << c.MAXT;
+    EXPECT_EQ(USN_SAT_2018(chain.p.v), c.SAT_TTS) << c.MAXT;
   }
   Chain at10(10);
-  double SAT_TTS = 0;
-  USN_SAT_2018(at10.p.v, SAT_TTS);
+  USN_SAT_2018(at10.p.v);
   EXPECT_TRUE(at10.shows(" ascent time from  10.0 to 0 m / 0 ft:   10.9 hours (h) "));
   EXPECT_EQ(at10.screen().find("TTS"), std::string::npos);
   EXPECT_EQ(at10.screen().find("Traveltime"), std::string::npos);
@@ -177,8 +175,7 @@ TEST(SaturationProcedures, DaySplit) {
   EXPECT_EQ(exact.REST, 0.0);
   EXPECT_TRUE(exact.TOTAL == 48);
   Chain at100(100);
-  double SAT_TTS = 0;
-  USN_SAT_2018(at100.p.v, SAT_TTS);
+  USN_SAT_2018(at100.p.v);
   EXPECT_NE(at100.screen().find("\n\n Traveltime =  69.69 hours that is:\n"
                                 "         4 Days a 16 h deco + 8 h stop\n"
                                 "      +  5.69 hours @ last day\n\n"
@@ -189,8 +186,7 @@ TEST(SaturationProcedures, DaySplit) {
 
 TEST(SaturationExcursions, DensityAndTemperatureAreSetWhateverTheAnswer) {
   Chain chain(40, {"", "x", "n"});
-  double SAT_TTS = 7.5;
-  USN_SAT_EXCURSIONS_2018(chain.p.v, SAT_TTS);
+  const std::optional<double> SAT_TTS = USN_SAT_EXCURSIONS_2018(chain.p.v);
   EXPECT_EQ(chain.screen(),
             " \n USN SAT EXCURSIONS (2018) Procedures:\n"
             " \n Excursions? Y for YES or N for NO: \n     what???\n"
@@ -199,14 +195,13 @@ TEST(SaturationExcursions, DensityAndTemperatureAreSetWhateverTheAnswer) {
   EXPECT_EQ(chain.p.v.r.env.WASSERDICHTE, 999.6);
   EXPECT_EQ(chain.p.v.r.env.WASSERTEMP, 15.0);
   EXPECT_EQ(chain.p.v.r.prof.MAXT, 40.0);
-  EXPECT_EQ(SAT_TTS, 7.5);
+  EXPECT_FALSE(SAT_TTS);
   EXPECT_EQ(chain.p.con.read_line(), NOT_READ);
 }
 
 TEST(SaturationExcursions, AnExcursionBecomesTheNewStorageDepth) {
   Chain chain(40, {"Y", "80", "abc", "100"});
-  double SAT_TTS = 0;
-  USN_SAT_EXCURSIONS_2018(chain.p.v, SAT_TTS);
+  const std::optional<double> SAT_TTS = USN_SAT_EXCURSIONS_2018(chain.p.v);
   const std::string s = chain.screen();
   EXPECT_NE(s.find("  actual storage depth:  131.2 feet / m:  40.0\n"
                    "  shallowest excursion depth:   85.0 feet / m:  25.9\n"
@@ -223,19 +218,18 @@ TEST(SaturationExcursions, AnExcursionBecomesTheNewStorageDepth) {
   EXPECT_NE(s.find("  ascent time from  30.5 to 16 m / 50 ft:  12.2 hours (h) "), std::string::npos);
   EXPECT_NE(s.find(" COMPLETE SCHEDULE, TTS =  36.88 HOURS!"), std::string::npos);
   EXPECT_EQ(chain.p.v.r.prof.MAXT, 100 / 3.28083);
-  EXPECT_EQ(SAT_TTS, 36.879537342484625);
+  EXPECT_EQ(SAT_TTS.value_or(-1), 36.879537342484625);
   EXPECT_EQ(chain.p.con.read_line(), NOT_READ);
 }
 
 TEST(SaturationExcursions, ADeeperExcursionIsTakenWithANegativeTravelTime) {
   Chain chain(40, {"Y", "300"});
-  double SAT_TTS = 0;
-  USN_SAT_EXCURSIONS_2018(chain.p.v, SAT_TTS);
+  const std::optional<double> SAT_TTS = USN_SAT_EXCURSIONS_2018(chain.p.v);
   EXPECT_TRUE(chain.shows("  Traveltime for excursion in minutes:-83")) << chain.screen();
   EXPECT_TRUE(chain.shows("  holdtime at  300. feet: 120 min!"));
   EXPECT_TRUE(chain.shows("  holdtime at   91. m: 2 hours!"));
   EXPECT_EQ(chain.p.v.r.prof.MAXT, 300 / 3.28083);
-  EXPECT_EQ(SAT_TTS, 97.01204931314074);
+  EXPECT_EQ(SAT_TTS.value_or(-1), 97.01204931314074);
 }
 
 // From 1000 ft on the upward table has no entry: no excursion depth is asked
@@ -244,19 +238,17 @@ TEST(SaturationExcursions, NoneFrom1000FeetOn) {
   for (const double MAXT : {1000 / 3.28083, 400.0}) {
     Chain chain(MAXT, {"Y"});
     ASSERT_EQ(MAXT * 3.28083 >= 1000, true);
-    double SAT_TTS = 12.25;
-    USN_SAT_EXCURSIONS_2018(chain.p.v, SAT_TTS);
+    const std::optional<double> SAT_TTS = USN_SAT_EXCURSIONS_2018(chain.p.v);
     const std::string s = chain.screen();
     const std::string tail = s.substr(s.find("  actual storage depth: "));
     EXPECT_EQ(tail.substr(tail.find('\n') + 1), "  no upward excursion allowed!\n  no downward excursion allowed!\n")
         << s;
     EXPECT_EQ(chain.p.v.r.prof.MAXT, MAXT);
-    EXPECT_EQ(SAT_TTS, 12.25);
+    EXPECT_FALSE(SAT_TTS);
     EXPECT_EQ(chain.p.con.read_line(), NOT_READ);
   }
   Chain at1000(1000 / 3.28083, {"Y"});
-  double SAT_TTS = 0;
-  USN_SAT_EXCURSIONS_2018(at1000.p.v, SAT_TTS);
+  USN_SAT_EXCURSIONS_2018(at1000.p.v);
   EXPECT_TRUE(at1000.shows("  actual storage depth: 1000.0 feet / m: 304.8"));
 }
 
@@ -270,9 +262,7 @@ TEST(SaturationGas, MinimalCompressionTime) {
 
 struct Gas : Chain {
   Gas(double MAXT, double SAT_TTS, std::vector<std::string> typed) : Chain(MAXT, std::move(typed)) {
-    double tts = SAT_TTS;
-    SAT_GAS_MANAGEMENT(p.v, tts);
-    EXPECT_EQ(tts, SAT_TTS);
+    SAT_GAS_MANAGEMENT(p.v, SAT_TTS);
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "prognosis/stop_search.hpp"
 #include "prognosis/commands.hpp"
+#include "shell/commands.hpp"
 #include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
@@ -56,6 +57,11 @@ TEST(StopSearch, StopMinutesAddTheTravelBeforeTruncating) {
   // 2/3 (binary64, just below) plus 3/9 in binary128 stays below 1; summed in
   // binary64 it would round up to 1 and give 2 minutes.
   EXPECT_EQ(STOP_MINUTES(2.0 / 3.0, 9.0), 1.0);
+  // The minutes without travel; a stop time held at the largest value and
+  // raised by a factor (the 1.5 of the tunnel schedule) holds there too.
+  EXPECT_EQ(whole_minutes(4.0Q), 5.0);
+  EXPECT_EQ(whole_minutes(1.5Q * 4.0Q), 7.0);
+  EXPECT_EQ(whole_minutes(1.5Q * wide(std::numeric_limits<double>::max())), std::numeric_limits<double>::max());
   EXPECT_EQ(TTS_TOTAL(10.0, 30.0, 9.0), 13.0);  // trunc(3.33)
   EXPECT_EQ(TTS_TOTAL(10.0, 40.0, 9.0), 14.0);
   // An ascent beyond binary64 (a huge depth that needs no stop, slowly), or
@@ -82,8 +88,54 @@ TEST(StopSearch, GuardedStopTime) {
   EXPECT_LT(guarded_stop_time(2.0, 3.0, 1.0, k), 0.0);  // already tolerated: negative, not clamped
   EXPECT_EQ(guarded_stop_time(1.0, 3.0, 1.0, k), 0.0);  // not above the inspired pressure
   EXPECT_EQ(guarded_stop_time(3.0, 1.0, 1.0, k), 0.0);  // tolerance not above it
-  // A quotient that underflows to 0 gives no usable time.
-  EXPECT_EQ(guarded_stop_time(1.7e308, 1.0 + 0x1p-52, 1.0, k), 0.0);
+  // Beyond binary64 a time holds at the largest value of its sign: a
+  // quotient that underflows to 0 (+infinity), one that overflows
+  // (-infinity). Only a time without a value counts as 0: a rate of 0 with
+  // a quotient of 1 gives infinity times 0.
+  constexpr double LARGEST = std::numeric_limits<double>::max();
+  EXPECT_EQ(guarded_stop_time(1.7e308, 1.0 + 0x1p-52, 1.0, k), LARGEST);
+  EXPECT_EQ(guarded_stop_time(1.0 + 0x1p-52, 1.7e308, 1.0, k), -LARGEST);
+  EXPECT_EQ(guarded_stop_time(3.0, 3.0, 1.0, 0.0), 0.0);
+}
+
+// After 99999 min on oxygen at 6 m, with the half-times of "W" 1.25 / 1.
+// (divided by 1 + 1 * (1.25 - 0.25) = 2), compartments 1 to 10 hold no gas
+// at all (exp(-949) and below underflow), compartment 11 (93.5 min)
+// 0.8004726 * exp(-741.3), a few subnormals, and 12 to 16 tiny normal
+// tensions. At the 3 m stop pi = 0: compartments 1 to 10 get T = 0 from the
+// guard, compartment 11 a quotient of about 1.5 / 1e-322, beyond binary64,
+// so T = -infinity, and 12 to 16 negative times. TMAX stays 0 and the last
+// compartment whose T reaches it is 10: a time below zero never leads,
+// however far below. Every schedule that shows its leading compartment
+// passes the same step; on the gas stages of "AD" and "TBM" pi lies above
+// every tension, so there the guard gives each compartment 0.
+TEST(StopSearch, AStopTimeBeyondBinary64BelowZeroNeverLeads) {
+  test::Program p({"Ueberlauf", "1.25", "1.", "1.", "0.", "6.", "99999."});
+  p.start();
+  VO2_WORKLOAD_INPUT(p.v);
+  GAS_MIX_INPUT(p.v);
+  SEGMENT_INPUT(p.v);
+  SEGMENT_LOADING(p.v);
+  ASSERT_EQ(p.v.r.tissue.PN2[10], 0.0);
+  ASSERT_GT(p.v.r.tissue.PN2[11], 0.0);
+  ASSERT_LT(p.v.r.tissue.PN2[11], 1e-320);
+  const struct {
+    char GF_FLAG;
+    void (*prognosis)(Vuno&);
+    const char* line;
+  } cases[] = {
+      {'N', DECO_PROGNOSIS, "    3m Stopp Prognose Dekozeit:     1.0  Komp.#: 10\n"},
+      {'S', DECO_PROGNOSIS_GF, " 3m Stopp Prognose Dekozeit:     1.0  GF =  1.0000  Komp.#: 10\n"},
+      {'V', DECO_PROGNOSIS_VGM, " 3m Stopp Prognose VGM Deko:      1.0  Komp..:10 GFHI:  1.00 GFLO:  1.00 GF =  1.00\n"},
+      {'N', DECO_PROGNOSIS_ASY, " 3m Stopp Prognose Dekozeit:   1.00  Komp.#: 10\n"},
+  };
+  for (const auto& c : cases) {
+    p.v.r.deco.GF_FLAG = c.GF_FLAG;
+    const size_t mark = p.con.screen().size();
+    c.prognosis(p.v);
+    const std::string out = p.con.screen().substr(mark);
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
 }
 
 // A dive of D depth/time, then the prognosis with the settings applied.
