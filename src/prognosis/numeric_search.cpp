@@ -121,7 +121,9 @@ Iv point(double c) { return {c, c}; }
 
 // The tensions of every step with t between t1 and t2: the exact tension is
 // monotone in t, and each computed one lies within a few rounding errors of
-// it.
+// it. With an exponential that is monotone in its argument (glibc's is), the
+// computed tension is monotone as well and lies between v1 and v2; the
+// margin covers one that is not, which the language does not rule out.
 Iv tension_range(double start, double pi, double k, double t1, double t2) {
   const double v1 = HALDANE_UPDATE(start, pi, k, t1);
   const double v2 = HALDANE_UPDATE(start, pi, k, t2);
@@ -139,10 +141,14 @@ bool cannot_succeed(const NumericSearchInput& in, double t1, double t2) {
   const Iv b = div(add(mul(HE, point(in.bHE)), mul(N2, point(in.bN2))), P);
   const Iv X = mul(sub(P, a), b);
   if (!std::isfinite(X.lo) || !std::isfinite(X.hi)) return false;
-  // The step tests threshold - X > 0 in binary128; it fails for every X at
-  // or above the threshold, with room for the binary128 roundings.
-  const quad lo = wide(X.lo);
-  return lo - in.threshold > (q_fabs(in.threshold) + q_fabs(lo)) * 0x1p-100Q;
+  // The step tests threshold - X > 0 in binary128, with X formed from
+  // binary64 values in two binary128 operations: X lies within 2^-112 of
+  // its exact value, relatively. X.lo lies at least half a binary64 unit
+  // (2^-54, relatively) below every such exact value, because every
+  // operation above was rounded outward. So X.lo above the threshold, which
+  // the binary128 difference tells exactly, means that every step fails;
+  // no further room is needed.
+  return wide(X.lo) - in.threshold > 0;
 }
 
 constexpr std::int64_t LEAF_STEPS = 16;
