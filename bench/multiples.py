@@ -19,18 +19,24 @@ TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def load(paths):
-    """Per run name: the (real, cpu) times in ns of its repetitions."""
+    """Per run name: the (real, cpu) times in ns of its repetitions; and the
+    conditions of each run."""
     runs = {}
+    conditions = []
     for path in paths:
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
+        c = data.get("context", {})
+        load_avg = " ".join(f"{x:.2f}" for x in c.get("load_avg", []))
+        conditions.append(f"{c.get('date', '?')}, {c.get('num_cpus', '?')} CPUs at {c.get('mhz_per_cpu', '?')} MHz,"
+                          f" load average {load_avg or '?'}")
         for b in data.get("benchmarks", []):
             if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
                 continue
             scale = TO_NS[b.get("time_unit", "ns")]
             name = b.get("run_name", b["name"])
             runs.setdefault(name, []).append((b["real_time"] * scale, b["cpu_time"] * scale))
-    return runs
+    return runs, conditions
 
 
 def show(ns):
@@ -43,7 +49,7 @@ def show(ns):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    runs = load(sys.argv[1:])
+    runs, conditions = load(sys.argv[1:])
     if YARDSTICK not in runs:
         sys.exit(f"multiples.py: no {YARDSTICK} in {' '.join(sys.argv[1:])}")
     stick = statistics.median(real for real, _ in runs[YARDSTICK])
@@ -54,6 +60,8 @@ def main():
         cpu = statistics.median(c for _, c in times)
         print(f"{name:{width}s}  {show(real)}  {show(cpu)}  {real / stick:11.3f}  {len(times):4d}")
     print(f"yardstick: {show(stick).strip()} per run (median of {len(runs[YARDSTICK])})")
+    for c in conditions:
+        print(f"run: {c}")
 
 
 if __name__ == "__main__":
