@@ -17,10 +17,15 @@ using quad = __float128;
 // ln 2, the binary128 nearest to it.
 inline constexpr quad Q_LN2 = 0.693147180559945309417232121458176568Q;
 
+// 10^-n for n = 0 ... 4: the binary128 nearest to it, which is bit for bit
+// what q_pow(10, -n) gives. As constants, the coefficients formed with them
+// are formed when the program is compiled.
+inline constexpr quad Q_TEN_TO_MINUS[] = {1.0Q, 1e-1Q, 1e-2Q, 1e-3Q, 1e-4Q};
+
 // Exact widening of a binary64 value.
-inline quad wide(double x) { return static_cast<quad>(x); }
+constexpr quad wide(double x) { return static_cast<quad>(x); }
 // Rounding of a binary128 value to the nearest binary64 (ties to even).
-inline double narrow(quad x) { return static_cast<double>(x); }
+constexpr double narrow(quad x) { return static_cast<double>(x); }
 
 quad q_log(quad x);
 quad q_exp(quad x);

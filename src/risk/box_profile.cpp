@@ -21,7 +21,7 @@ constexpr quad BAR_PER_FSW_NMRI = 0.030639Q;
 constexpr quad FSW_PER_BAR_NEDU = 32.638Q;
 
 // A gain of the NMRI model, mantissa * 10^-3 per min, formed in binary128.
-double gain(quad mantissa) { return narrow(mantissa * q_pow(10.0Q, -3.0Q)); }
+constexpr double gain(quad mantissa) { return narrow(mantissa * Q_TEN_TO_MINUS[3]); }
 
 // Half-times T1, T2 [min], gains G1, G2 [1/min] and the threshold THR [fsw]
 // of one NMRI set.
@@ -31,7 +31,7 @@ struct NmriSet {
   double G1, G2;
   double THR;
 };
-const std::array<NmriSet, 3> NMRI_SETS = {{
+constexpr std::array<NmriSet, 3> NMRI_SETS = {{
     {" Stat. Tables I M4  ", 6.17, 260.0, gain(3.16Q), gain(7.63Q), 5.03},
     {" untere Fehlergrenze", 4.27, 221.0, gain(1.96Q), gain(4.63Q), 3.33},
     {" obere Fehlergrenze ", 8.07, 299.0, gain(4.36Q), gain(10.63Q), 6.73},

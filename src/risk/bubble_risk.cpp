@@ -14,12 +14,12 @@ namespace vuno {
 namespace {
 
 // A coefficient formed as mantissa * 10^-n in binary128.
-double scaled(quad mantissa, int n) { return narrow(mantissa * q_pow(10.0Q, static_cast<quad>(-n))); }
+constexpr double scaled(quad mantissa, int n) { return narrow(mantissa * Q_TEN_TO_MINUS[n]); }
 
 struct EbCoefficients {
   double C0, C1, C2, C3, C4;
 };
-const EbCoefficients EB_COEFFICIENTS = {-scaled(6.843Q, 1), scaled(1.968Q, 2), -scaled(6.831Q, 3), scaled(2.285Q, 2),
+constexpr EbCoefficients EB_COEFFICIENTS = {-scaled(6.843Q, 1), scaled(1.968Q, 2), -scaled(6.831Q, 3), scaled(2.285Q, 2),
                                         scaled(2.302Q, 4)};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/finite.hpp"
 #include "tissue/commands.hpp"
+#include "tissue/deep_stops.hpp"
 #include "tissue/formulas.hpp"
 #include "tissue/protocol.hpp"
 #include "tissue/segment.hpp"
@@ -51,19 +52,6 @@ void NDL_REMAINING(Vuno& v) {
   con.line(gf);
 }
 
-// The depth at which the tension of a half-time TAU, loaded for GESZ minutes
-// at TIEFE, meets the given limit: TIEFE - 2^(-x) * ((TIEFE + 10) - limit),
-// where x = GESZ / TAU. A negative dive time can make 2^(-x) leave even
-// binary128: a difference of 0 then still gives TIEFE, and a depth beyond the
-// range holds at the largest value of its sign (the field shows asterisks).
-quad pdis(double TIEFE, quad x, quad limit) {
-  const quad difference = (wide(TIEFE) + 10.0Q) - limit;
-  if (difference == 0) return wide(TIEFE);
-  const quad depth = wide(TIEFE) - q_exp2(-x) * difference;
-  if (!q_finite(depth)) return depth > 0 ? wide(LARGEST_DOUBLE) : -wide(LARGEST_DOUBLE);
-  return depth;
-}
-
 void deep_stop_suggestions(Vuno& v, quad half_sum) {
   Records& r = v.r;
   Console& con = v.con();
@@ -72,28 +60,24 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
   con.line(Layout().t(" Vorschlag Haldane 2:1 [m] = ").f((ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q, 6, 2));
   con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(q_trunc_for_field(half_sum), 5).nl());
   if (dec_ge(r.gas.FN2, 0.1Q)) {
-    const quad limit = 8.0Q / wide(r.gas.FN2);
     const struct {
       const char* text;
-      quad tau;
-    } n2[] = {{" PDIS fuer N2 TAU = 10 min: ", 10.0Q}, {" PDIS fuer N2 TAU = 20 min: ", 20.0Q},
-              {" PDIS fuer N2 TAU = 30 min: ", 30.0Q}};
+      double tau;
+    } n2[] = {{" PDIS fuer N2 TAU = 10 min: ", 10.0}, {" PDIS fuer N2 TAU = 20 min: ", 20.0},
+              {" PDIS fuer N2 TAU = 30 min: ", 30.0}};
     for (int k = 0; k < 3; ++k) {
       Layout l;
-      l.t(n2[k].text).f(pdis(TIEFE, wide(GESZ) / n2[k].tau, limit), 6, 2).t(" [m]");
+      put_pdis_n2(l.t(n2[k].text), TIEFE, GESZ, r.gas.FN2, n2[k].tau).t(" [m]");
       if (k == 2) l.nl();
       con.line(l);
     }
   }
   if (dec_ge(r.gas.FHE, 0.1Q)) {
-    const quad limit = 7.9Q / (1.0Q - wide(r.gas.FO2));
     for (int i = 6; i <= 8; ++i) {
       const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
       const double TAU = narrow(HALF_TIME(w.k));
-      // GESZ / TAU and its change of sign in binary64, the rest in binary128.
-      const double x = -(GESZ / TAU);
       Layout l;
-      l.t(" PDIS fuer HE TAU = ").f(TAU, 6, 2).t(" min: ").f(pdis(TIEFE, -wide(x), limit), 6, 2).t(" [m]");
+      put_pdis_he(l.t(" PDIS fuer HE TAU = ").f(TAU, 6, 2).t(" min: "), TIEFE, GESZ, r.gas.FO2, TAU).t(" [m]");
       if (i == 8) l.nl();
       con.line(l);
     }

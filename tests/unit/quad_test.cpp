@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/quad.hpp"
 
@@ -46,4 +47,33 @@ TEST(Quad, Ln2AndTheElementaryFunctions) {
   EXPECT_TRUE(q_pow(2.0Q, 10.0Q) == 1024.0Q);
   EXPECT_TRUE(q_from_decimal("0.1").value() == 0.1Q);
   EXPECT_FALSE(q_from_decimal("0.1x").has_value());
+}
+
+// The constant powers of ten are bit for bit those of q_pow, and a product
+// with one formed when compiling is the one formed at run time (the NMRI
+// gains and the EB coefficients, as constants).
+TEST(Quad, ConstantPowersOfTenAreThoseOfPow) {
+  for (int n = 0; n <= 4; ++n) {
+    const quad computed = q_pow(10.0Q, static_cast<quad>(-n));
+    EXPECT_EQ(std::memcmp(&computed, &Q_TEN_TO_MINUS[n], sizeof(quad)), 0) << "10^-" << n;
+  }
+  struct Product {
+    double compiled;
+    quad mantissa;
+    int n;
+  };
+  static constexpr Product products[] = {
+      {narrow(3.16Q * Q_TEN_TO_MINUS[3]), 3.16Q, 3},   {narrow(7.63Q * Q_TEN_TO_MINUS[3]), 7.63Q, 3},
+      {narrow(1.96Q * Q_TEN_TO_MINUS[3]), 1.96Q, 3},   {narrow(4.63Q * Q_TEN_TO_MINUS[3]), 4.63Q, 3},
+      {narrow(4.36Q * Q_TEN_TO_MINUS[3]), 4.36Q, 3},   {narrow(10.63Q * Q_TEN_TO_MINUS[3]), 10.63Q, 3},
+      {narrow(6.843Q * Q_TEN_TO_MINUS[1]), 6.843Q, 1}, {narrow(1.968Q * Q_TEN_TO_MINUS[2]), 1.968Q, 2},
+      {narrow(6.831Q * Q_TEN_TO_MINUS[3]), 6.831Q, 3}, {narrow(2.285Q * Q_TEN_TO_MINUS[2]), 2.285Q, 2},
+      {narrow(2.302Q * Q_TEN_TO_MINUS[4]), 2.302Q, 4},
+  };
+  for (const Product& p : products) {
+    // Volatile: the run-time product, not one the compiler folds.
+    volatile quad mantissa = p.mantissa;
+    const double run_time = narrow(mantissa * q_pow(10.0Q, static_cast<quad>(-p.n)));
+    EXPECT_EQ(std::memcmp(&run_time, &p.compiled, sizeof(double)), 0) << narrow(p.mantissa) << " * 10^-" << p.n;
+  }
 }

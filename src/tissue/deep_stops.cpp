@@ -1,0 +1,64 @@
+#include "tissue/deep_stops.hpp"
+
+#include "platform/bounded.hpp"
+#include "platform/finite.hpp"
+
+namespace vuno {
+
+namespace {
+
+// TIEFE - 2^(-x) * ((TIEFE + 10) - limit). A negative dive time can make
+// 2^(-x) leave even binary128: a difference of 0 then still gives TIEFE, and
+// a depth beyond the range holds at the largest value of its sign (the field
+// shows asterisks).
+quad pdis(double TIEFE, quad x, quad limit) {
+  const quad difference = (wide(TIEFE) + 10.0Q) - limit;
+  if (difference == 0) return wide(TIEFE);
+  const quad depth = wide(TIEFE) - q_exp2(-x) * difference;
+  if (!q_finite(depth)) return depth > 0 ? wide(LARGEST_DOUBLE) : -wide(LARGEST_DOUBLE);
+  return depth;
+}
+
+// The same steps in binary64, each with its bound.
+Bounded pdis(double TIEFE, Bounded x, Bounded limit) {
+  const Bounded T = Bounded::exact(TIEFE);
+  return T - bounded_exp2(-x) * ((T + Bounded::exact(10.0)) - limit);
+}
+
+constexpr int PDIS_WIDTH = 6;
+constexpr int PDIS_DECIMALS = 2;
+
+}  // namespace
+
+quad pdis_n2(double TIEFE, double GESZ, double FN2, double TAU) {
+  return pdis(TIEFE, wide(GESZ) / wide(TAU), 8.0Q / wide(FN2));
+}
+
+quad pdis_he(double TIEFE, double GESZ, double FO2, double TAU) {
+  // GESZ / TAU and its change of sign in binary64, the rest in binary128.
+  const double x = -(GESZ / TAU);
+  return pdis(TIEFE, -wide(x), 7.9Q / (1.0Q - wide(FO2)));
+}
+
+std::optional<double> pdis_n2_field(double TIEFE, double GESZ, double FN2, double TAU, int d) {
+  const Bounded x = Bounded::exact(GESZ) / Bounded::exact(TAU);
+  return field_value(pdis(TIEFE, x, Bounded::exact(8.0) / Bounded::exact(FN2)), d);
+}
+
+std::optional<double> pdis_he_field(double TIEFE, double GESZ, double FO2, double TAU, int d) {
+  const Bounded x = Bounded::exact(GESZ / TAU);
+  const Bounded limit = Bounded::nearest(7.9) / (Bounded::exact(1.0) - Bounded::exact(FO2));
+  return field_value(pdis(TIEFE, x, limit), d);
+}
+
+Layout& put_pdis_n2(Layout& l, double TIEFE, double GESZ, double FN2, double TAU) {
+  if (const auto v = pdis_n2_field(TIEFE, GESZ, FN2, TAU, PDIS_DECIMALS)) return l.f(*v, PDIS_WIDTH, PDIS_DECIMALS);
+  return l.f(pdis_n2(TIEFE, GESZ, FN2, TAU), PDIS_WIDTH, PDIS_DECIMALS);
+}
+
+Layout& put_pdis_he(Layout& l, double TIEFE, double GESZ, double FO2, double TAU) {
+  if (const auto v = pdis_he_field(TIEFE, GESZ, FO2, TAU, PDIS_DECIMALS)) return l.f(*v, PDIS_WIDTH, PDIS_DECIMALS);
+  return l.f(pdis_he(TIEFE, GESZ, FO2, TAU), PDIS_WIDTH, PDIS_DECIMALS);
+}
+
+}  // namespace vuno

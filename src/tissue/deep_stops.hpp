@@ -1,0 +1,33 @@
+// The deep-stop depths PDIS that "A" suggests: the depth at which the
+// tension of a half-time TAU, loaded for GESZ minutes at TIEFE, meets a
+// limit,
+//   PDIS = TIEFE - 2^(-(GESZ / TAU)) * ((TIEFE + 10) - limit),
+// with the limit 8 / FN2 for nitrogen and 7.9 / (1 - FO2) for helium. PDIS
+// is a binary128 value; for nitrogen GESZ / TAU is binary128 as well, for
+// helium it is binary64.
+#pragma once
+
+#include <optional>
+
+#include "platform/fields.hpp"
+#include "platform/quad.hpp"
+
+namespace vuno {
+
+// PDIS as specified, in binary128.
+quad pdis_n2(double TIEFE, double GESZ, double FN2, double TAU);
+quad pdis_he(double TIEFE, double GESZ, double FO2, double TAU);
+
+// The same formulas in binary64 with a bound on their error: the value that
+// a field with d decimals prints with the digits and sign of PDIS, when the
+// bound decides them; empty when it does not.
+std::optional<double> pdis_n2_field(double TIEFE, double GESZ, double FN2, double TAU, int d);
+std::optional<double> pdis_he_field(double TIEFE, double GESZ, double FO2, double TAU, int d);
+
+// PDIS as its field F6.2: from the binary64 value where the bound decides
+// the digits, from the binary128 one where it does not, with the same text
+// either way.
+Layout& put_pdis_n2(Layout& l, double TIEFE, double GESZ, double FN2, double TAU);
+Layout& put_pdis_he(Layout& l, double TIEFE, double GESZ, double FO2, double TAU);
+
+}  // namespace vuno

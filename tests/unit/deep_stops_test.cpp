@@ -1,0 +1,160 @@
+// The deep-stop depths PDIS: the field printed from the binary64 value with
+// its bound is the field of the binary128 value, on many random arguments,
+// at the ties of the field, near 0, for huge, tiny and negative values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/fields.hpp"
+#include "platform/quad.hpp"
+#include "tissue/deep_stops.hpp"
+
+using namespace vuno;
+
+namespace {
+
+struct Random {
+  std::uint64_t state = 0xD1B54A32D192ED03u;
+  std::uint64_t bits() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  double unit() { return static_cast<double>(bits() >> 11) * 0x1p-53; }
+  double between(double lo, double hi) { return lo + unit() * (hi - lo); }
+  double spread(int lo, int hi) {
+    const double x = std::ldexp(1.0 + unit(), lo + static_cast<int>(bits() % static_cast<std::uint64_t>(hi - lo)));
+    return (bits() & 1) ? -x : x;
+  }
+};
+
+// One PDIS line's arguments: FN2 for nitrogen, FO2 for helium.
+struct Args {
+  bool helium;
+  double TIEFE, GESZ, F, TAU;
+};
+
+std::string printed(const Args& a) {
+  Layout l;
+  return (a.helium ? put_pdis_he(l, a.TIEFE, a.GESZ, a.F, a.TAU) : put_pdis_n2(l, a.TIEFE, a.GESZ, a.F, a.TAU)).text();
+}
+std::string printed_binary128(const Args& a) {
+  return format_f(a.helium ? pdis_he(a.TIEFE, a.GESZ, a.F, a.TAU) : pdis_n2(a.TIEFE, a.GESZ, a.F, a.TAU), 6, 2);
+}
+bool decided(const Args& a) {
+  return (a.helium ? pdis_he_field(a.TIEFE, a.GESZ, a.F, a.TAU, 2) : pdis_n2_field(a.TIEFE, a.GESZ, a.F, a.TAU, 2))
+      .has_value();
+}
+
+std::string describe(const Args& a) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%s TIEFE=%a GESZ=%a F=%a TAU=%a", a.helium ? "He" : "N2", a.TIEFE, a.GESZ, a.F,
+                a.TAU);
+  return buf;
+}
+
+// The TIEFE that puts PDIS, formed in binary128, nearest to `target`: PDIS is
+// TIEFE (1 - E) - E (10 - limit) with E = 2^(-x).
+double tiefe_for(const Args& a, quad target) {
+  const quad x = a.helium ? wide(a.GESZ / a.TAU) : wide(a.GESZ) / wide(a.TAU);
+  const quad limit = a.helium ? 7.9Q / (1.0Q - wide(a.F)) : 8.0Q / wide(a.F);
+  const quad E = q_exp2(-x);
+  return narrow((target + E * (10.0Q - limit)) / (1.0Q - E));
+}
+
+}  // namespace
+
+TEST(DeepStops, TheFieldIsThatOfTheBinary128Value) {
+  Random rnd;
+  std::vector<Args> cases;
+  // Dives as they are planned: depths to 300 m, times to 10 hours, the
+  // three nitrogen half-times and helium half-times of the compartments.
+  int planned = 0;
+  for (int n = 0; n < 30000; ++n) {
+    const double TIEFE = rnd.between(0.0, 300.0), GESZ = rnd.between(0.0, 600.0);
+    cases.push_back({false, TIEFE, GESZ, rnd.between(0.1, 1.0), 10.0 * static_cast<double>(1 + n % 3)});
+    cases.push_back({true, TIEFE, GESZ, rnd.between(0.05, 0.5), rnd.between(1.0, 700.0)});
+    planned += 2;
+  }
+  // Every kind of value: huge, tiny, negative, 0.
+  for (int n = 0; n < 20000; ++n) {
+    const double TIEFE = n % 5 == 0 ? 0.0 : rnd.spread(-1074, 1023);
+    const double GESZ = n % 7 == 0 ? 0.0 : rnd.spread(-1074, 30);
+    const double TAU = n % 2 ? 10.0 * static_cast<double>(1 + n % 3) : std::fabs(rnd.spread(-20, 40));
+    cases.push_back({false, TIEFE, GESZ, rnd.between(0.1, 1.0), TAU});
+    cases.push_back({true, TIEFE, GESZ, n % 11 == 0 ? rnd.between(-3.0, 1.5) : rnd.between(0.0, 0.9), TAU});
+  }
+  int decided_planned = 0;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    ASSERT_EQ(printed(cases[k]), printed_binary128(cases[k])) << describe(cases[k]);
+    if (static_cast<int>(k) < planned && decided(cases[k])) ++decided_planned;
+  }
+  // Binary64 decides nearly every planned dive.
+  EXPECT_GT(decided_planned, planned - planned / 1000);
+}
+
+TEST(DeepStops, TiesOfTheFieldAreLeftToBinary128) {
+  // GESZ = TAU halves the difference exactly. With FN2 = 0.5 the limit is
+  // 16 and PDIS = TIEFE / 2 + 3: 4.125 and 4.375 are ties of the field,
+  // which rounds them to even.
+  const struct {
+    Args a;
+    const char* expected;
+  } exact[] = {
+      {{false, 2.25, 10.0, 0.5, 10.0}, "  4.12"},
+      {{false, 2.75, 20.0, 0.5, 20.0}, "  4.38"},
+      {{false, -8.25, 30.0, 0.5, 30.0}, " -1.12"},
+      // Helium with FO2 = 0.21: 7.9 / (1 - FO2) lies just below 10 (binary64
+      // 0.21 lies below 0.21), so PDIS of 8.25 lies just below 4.125.
+      {{true, 8.25, 25.0, 0.21, 25.0}, "  4.12"},
+      // FN2 = 0.8 (binary64 above 0.8): PDIS at the surface after no time is
+      // 8 / FN2 - 10, just below 0.
+      {{false, 0.0, 0.0, 0.8, 10.0}, " -0.00"},
+  };
+  for (const auto& c : exact) {
+    EXPECT_FALSE(decided(c.a)) << describe(c.a);
+    EXPECT_EQ(printed(c.a), c.expected) << describe(c.a);
+    EXPECT_EQ(printed_binary128(c.a), c.expected) << describe(c.a);
+  }
+  // Random dives moved onto a tie of the field, as near as TIEFE allows:
+  // most lie within the bound of the tie (those that do not are decided
+  // rightly), and each prints as in binary128.
+  Random rnd;
+  int near = 0, left = 0;
+  for (int n = 0; n < 5000; ++n) {
+    Args a = n % 2 ? Args{false, 0.0, rnd.between(1.0, 300.0), rnd.between(0.1, 1.0), 10.0 * (1 + n % 3)}
+                   : Args{true, 0.0, rnd.between(1.0, 300.0), rnd.between(0.05, 0.5), rnd.between(1.0, 700.0)};
+    const quad target = (static_cast<quad>(static_cast<int>(rnd.between(-500.0, 50000.0))) + 0.5Q) / 100.0Q;
+    a.TIEFE = tiefe_for(a, target);
+    if (!(std::fabs(a.TIEFE) < 1e4)) continue;
+    ++near;
+    if (!decided(a)) ++left;
+    ASSERT_EQ(printed(a), printed_binary128(a)) << describe(a);
+  }
+  EXPECT_GT(near, 4000);
+  EXPECT_GT(left, near / 2);
+}
+
+TEST(DeepStops, ValuesBeyondTheFieldAndTheRange) {
+  const struct {
+    Args a;
+    const char* expected;
+  } cases[] = {
+      {{false, 1e300, 25.0, 0.79, 10.0}, "******"},   // too wide for the field
+      {{false, 60.0, -1e5, 0.79, 10.0}, "******"},    // 2^10000 is beyond binary64
+      {{false, 60.0, -1e7, 0.79, 10.0}, "******"},    // and 2^1000000 beyond binary128
+      {{true, 60.0, 25.0, 1.0, 20.0}, "******"},      // no oxygen: a limit without end
+      {{false, 1e-300, 1e-300, 0.79, 10.0}, "  0.13"},  // 2^-1e-301 is 1: 8 / 0.79 - 10 = 0.1266
+      {{false, 60.0, 1e6, 0.79, 10.0}, " 60.00"},     // 2^-100000: PDIS is TIEFE
+      {{false, 60.0, 25.0, 0.79, 10.0}, " 49.42"},    // 60 - 2^-2.5 (70 - 8 / 0.79) = 49.4158
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printed(c.a), c.expected) << describe(c.a);
+    EXPECT_EQ(printed_binary128(c.a), c.expected) << describe(c.a);
+  }
+}
