@@ -43,6 +43,7 @@ class StandardError final : public Diagnostics {
 class KeptDiagnostics final : public Diagnostics {
  public:
   const std::string& str() const { return text_; }
+  void clear() { text_.clear(); }
 
  protected:
   void put(std::string_view text) override { text_ += text; }
