@@ -1,5 +1,6 @@
 #include "platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,7 +67,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 // A new temporary file in the folder, under a name no file of the program's
 // own can have (those end in ".TXT" or name a picture); its descriptor, or
 // -1.
-int create_temporary(const std::filesystem::path& folder, std::filesystem::path& name) {
+int create_temporary(const FilePath& folder, FilePath& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder / (".vuno-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -97,14 +98,32 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path vuno_root_from_environment() {
+FilePath FilePath::operator/(std::string_view name) const {
+  if (name.starts_with('/')) return FilePath(std::string(name));
+  std::string joined = text_;
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined += name;
+  return FilePath(std::move(joined));
+}
+
+FilePath FilePath::parent_path() const {
+  const size_t slash = text_.rfind('/');
+  if (slash == std::string::npos) return {};
+  // A path of nothing but "/" has no name to take away.
+  if (text_.find_first_not_of('/') == std::string::npos) return *this;
+  size_t end = slash;
+  while (end > 0 && text_[end - 1] == '/') --end;
+  return FilePath(text_.substr(0, end == 0 ? 1 : end));
+}
+
+FilePath vuno_root_from_environment() {
   const char* home = std::getenv("VUNO_HOME");
   if (home != nullptr && *home != '\0') return home;
   const char* user_home = std::getenv("HOME");
-  return std::filesystem::path(user_home != nullptr ? user_home : ".") / "VUNO";
+  return FilePath(user_home != nullptr ? user_home : ".") / "VUNO";
 }
 
-std::unique_ptr<AppendFile> AppendFile::open(const std::filesystem::path& path) {
+std::unique_ptr<AppendFile> AppendFile::open(const FilePath& path) {
   // Read and write, so that its last byte can be looked at once it is held;
   // a file that may only be written is appended to all the same.
   constexpr int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -153,7 +172,7 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
   return false;
 }
 
-TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std::optional<FileId> refused) {
+TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<FileId> refused) {
   TextLines result;
   Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.ok()) {
@@ -207,12 +226,12 @@ TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std:
   return result;
 }
 
-bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+bool write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
                       std::optional<FileId> refused) {
   return write_file_bytes(path, joined_lines(lines), refused);
 }
 
-bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes, std::optional<FileId> refused) {
+bool write_file_bytes(const FilePath& path, std::string_view bytes, std::optional<FileId> refused) {
   // The file it replaces, when there is one: a regular file of its own name,
   // writable, and locked for the time of the replacement.
   Fd old(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -227,7 +246,7 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
     return false;
   }
 
-  std::filesystem::path temporary;
+  FilePath temporary;
   Fd fd(create_temporary(path.parent_path(), temporary));
   if (!fd.ok()) return false;
   if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
@@ -238,13 +257,13 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
     return false;
   }
   // The new name itself reaches the disk.
-  const std::filesystem::path folder = path.parent_path();
+  const FilePath folder = path.parent_path();
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) ::fsync(dir.get());
   return true;
 }
 
-bool create_empty_file(const std::filesystem::path& path) {
+bool create_empty_file(const FilePath& path) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   return fd.ok();
 }
@@ -257,16 +276,20 @@ bool is_plain_file_name(const std::string& name) {
   return true;
 }
 
-void remove_stale_temporaries(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::optional<pid_t> pid = temporary_writer(it->path().filename().string());
+void remove_stale_temporaries(const FilePath& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> pid = temporary_writer(entry->d_name);
+    if (!pid) continue;
+    const FilePath file = folder / entry->d_name;
     struct stat st {};
-    if (!pid || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Only a file whose writer no longer exists; one of a program that still
     // runs (or that this user may not signal) stays.
-    if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
   }
+  ::closedir(dir);
 }
 
 }  // namespace vuno
