@@ -49,11 +49,9 @@ FileId id_of(const struct stat& st) {
 bool is_regular(int fd, struct stat& st) { return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode); }
 
 // The descriptor was opened without blocking (so a FIFO cannot make the open
-// wait); from now on its reads and writes block as usual.
-bool clear_nonblock(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
+// wait); from now on its reads and writes block as usual. `opened_with`: the
+// flags of its open, of which F_SETFL keeps the status flags (O_APPEND).
+bool clear_nonblock(int fd, int opened_with) { return ::fcntl(fd, F_SETFL, opened_with & ~O_NONBLOCK) == 0; }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -132,7 +130,7 @@ std::unique_ptr<AppendFile> AppendFile::open(const FilePath& path) {
   Fd fd(opened);
   if (!fd.ok()) return nullptr;
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return nullptr;
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return nullptr;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
   auto file = std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
   // A file whose last line has no line end (cut short by another program,
@@ -174,13 +172,14 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
 
 TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<FileId> refused) {
   TextLines result;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd fd(::open(path.c_str(), flags));
   if (!fd.ok()) {
     result.status = errno == ENOENT ? OpenStatus::MISSING : OpenStatus::CANNOT_OPEN;
     return result;
   }
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return result;
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return result;
   if (refused && id_of(st) == *refused) return result;
   // A file that another program holds exclusively (its protocol) is not read.
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return result;
@@ -277,19 +276,27 @@ bool is_plain_file_name(const std::string& name) {
 }
 
 void remove_stale_temporaries(const FilePath& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::optional<pid_t> pid = temporary_writer(entry->d_name);
-    if (!pid) continue;
-    const FilePath file = folder / entry->d_name;
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    // Only a file whose writer no longer exists; one of a program that still
-    // runs (or that this user may not signal) stays.
-    if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
+  // The entries are read straight into a buffer here: opendir would take a
+  // buffer of 32 KiB from the heap at every start.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return;
+  alignas(dirent64) char entries[4096];
+  for (;;) {
+    const ssize_t n = ::getdents64(dir.get(), entries, sizeof entries);
+    if (n <= 0) return;  // the end of the folder, or a folder that cannot be read
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::optional<pid_t> pid = temporary_writer(entry->d_name);
+      if (!pid) continue;
+      const FilePath file = folder / entry->d_name;
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      // Only a file whose writer no longer exists; one of a program that
+      // still runs (or that this user may not signal) stays.
+      if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
+    }
   }
-  ::closedir(dir);
 }
 
 }  // namespace vuno
