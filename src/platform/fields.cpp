@@ -14,17 +14,14 @@ namespace vuno {
 
 namespace {
 
-// The writers below put their characters into a std::string or a LineText:
-// both take append(pointer, count), append(count, char) and push_back.
-template <class Out>
-void append_stars(Out& out, int w) {
+// The field writers put their characters into the line being built.
+void append_stars(LineText& out, int w) {
   out.append(static_cast<size_t>(w < 0 ? 0 : w), '*');
 }
 
 // Appends the fixed-point text s of a number (digits, point and decimals,
 // perhaps a sign) fitted into w characters.
-template <class Out>
-void append_fitted(Out& out, std::string_view s, int w, int d) {
+void append_fitted(LineText& out, std::string_view s, int w, int d) {
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
   const bool point_behind = d == 0;  // F w.0 still shows the point
   size_t size = s.size() + (point_behind ? 1 : 0);
@@ -54,8 +51,7 @@ void append_fitted(Out& out, std::string_view s, int w, int d) {
 
 // Appends the integer n scaled down by 10^d as Fw.d, with the sign of the
 // value: the text is built from the right in one pass.
-template <class Out>
-void append_scaled(Out& out, bool negative, unsigned long long n, int w, int d) {
+void append_scaled(LineText& out, bool negative, unsigned long long n, int w, int d) {
   char buf[48];
   char* const end = buf + sizeof buf;
   char* p = end;
@@ -96,8 +92,7 @@ void append_scaled(Out& out, bool negative, unsigned long long n, int w, int d) 
 // and llrintl rounds it half to even exactly as printf rounds the binary
 // value. False when the value is not of that kind, and always where long
 // double is narrower (then every field takes the general path).
-template <class Out>
-bool append_f_fast(Out& out, double value, int w, int d) {
+bool append_f_fast(LineText& out, double value, int w, int d) {
   if constexpr (std::numeric_limits<long double>::digits < 64) return false;
   static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
   if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
@@ -109,8 +104,7 @@ bool append_f_fast(Out& out, double value, int w, int d) {
   return true;
 }
 
-template <class Out>
-void put_f(Out& out, double value, int w, int d) {
+void put_f(LineText& out, double value, int w, int d) {
   if (!std::isfinite(value)) {
     append_stars(out, w);
     return;
@@ -126,8 +120,7 @@ void put_f(Out& out, double value, int w, int d) {
   append_fitted(out, std::string_view(buf, static_cast<size_t>(n)), w, d);
 }
 
-template <class Out>
-void put_f(Out& out, quad value, int w, int d) {
+void put_f(LineText& out, quad value, int w, int d) {
   if (!q_finite(value)) {
     append_stars(out, w);
     return;
@@ -140,8 +133,7 @@ void put_f(Out& out, quad value, int w, int d) {
   append_fitted(out, q_fixed(value, d), w, d);
 }
 
-template <class Out>
-void put_i(Out& out, std::int64_t value, int w, int m) {
+void put_i(LineText& out, std::int64_t value, int w, int m) {
   if (m > 22) {
     append_stars(out, w);
     return;
@@ -178,8 +170,7 @@ void put_i(Out& out, std::int64_t value, int w, int m) {
   out.append(p, len);
 }
 
-template <class Out>
-void put_a(Out& out, std::string_view text, int w) {
+void put_a(LineText& out, std::string_view text, int w) {
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
   if (text.size() >= width) {
     out.append(text.data(), width);
@@ -191,10 +182,12 @@ void put_a(Out& out, std::string_view text, int w) {
 
 }  // namespace
 
-void append_f(std::string& out, double value, int w, int d) { put_f(out, value, w, d); }
-void append_f(std::string& out, quad value, int w, int d) { put_f(out, value, w, d); }
-void append_i(std::string& out, std::int64_t value, int w, int m) { put_i(out, value, w, m); }
-void append_a(std::string& out, std::string_view text, int w) { put_a(out, text, w); }
+// The fields appended to a string are built as in a line, so that the
+// program carries the field writers once.
+void append_f(std::string& out, double value, int w, int d) { out += Layout().f(value, w, d).view(); }
+void append_f(std::string& out, quad value, int w, int d) { out += Layout().f(value, w, d).view(); }
+void append_i(std::string& out, std::int64_t value, int w, int m) { out += Layout().i(value, w, m).view(); }
+void append_a(std::string& out, std::string_view text, int w) { out += Layout().a(text, w).view(); }
 
 LineText& LineText::operator=(const LineText& o) {
   if (this == &o) return *this;
