@@ -30,11 +30,14 @@ class SilentConsole final : public vuno::Console {
   // The next read answers with line n of the list (from 0).
   void seek(size_t n) { next_ = n; }
   size_t written() const { return written_; }
+  // The lines ended (Console::line puts each line end on its own).
+  size_t lines() const { return lines_written_; }
 
  protected:
   void put(std::string_view text) override {
     benchmark::DoNotOptimize(text.data());
     written_ += text.size();
+    if (text == "\n") ++lines_written_;
   }
   void flush() override {}
   bool get(std::string& text) override {
@@ -48,6 +51,7 @@ class SilentConsole final : public vuno::Console {
   std::vector<std::string> lines_;
   size_t next_ = 0;
   size_t written_ = 0;
+  size_t lines_written_ = 0;
 };
 
 struct Program {

@@ -162,7 +162,8 @@ void CheckingPlotSurface::call(PlotCall c) {
   }
 }
 
-void CheckingPlotSurface::page_complete(const std::filesystem::path& picture) {
+void CheckingPlotSurface::page_complete(const FilePath& name) {
+  const std::filesystem::path picture(name.string());
   if (picture.parent_path() != prot_ || !is_plain_file_name(picture.filename().string())) {
     fail("a plot picture is named outside PROT: " + picture.string());
   }

@@ -113,7 +113,7 @@ bool same_records(const Records& a, const Records& b);
 class CheckingPlotSurface final : public PlotSurface {
  public:
   CheckingPlotSurface(std::filesystem::path prot, bool allow_word) : prot_(std::move(prot)), allow_word_(allow_word) {}
-  void page_complete(const std::filesystem::path& picture) override;
+  void page_complete(const FilePath& picture) override;
   LineWaitWatch& window_watch() override { return no_window_; }
   size_t calls() const { return calls_; }
 

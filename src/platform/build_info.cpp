@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.hpp"
@@ -7,17 +6,21 @@ namespace vuno {
 
 namespace {
 
-// __DATE__ is "Mmm dd yyyy"; the banner shows it as dd.mm.yyyy.
+// __DATE__ is "Mmm dd yyyy"; the banner shows it as dd.mm.yyyy. Put
+// together by hand: printf would be the only use of it at a start.
 std::string build_date() {
   static const char* const months = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const char* date = __DATE__;
   const char* found = std::strstr(months, std::string(date, 3).c_str());
   const int month = found != nullptr ? static_cast<int>(found - months) / 3 + 1 : 0;
-  std::string day(date + 4, 2);
-  if (day[0] == ' ') day[0] = '0';
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s.%02d.%s", day.c_str(), month, date + 7);
-  return buf;
+  std::string text(date + 4, 2);
+  if (text[0] == ' ') text[0] = '0';
+  text += '.';
+  text += static_cast<char>('0' + month / 10);
+  text += static_cast<char>('0' + month % 10);
+  text += '.';
+  text += date + 7;
+  return text;
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 namespace vuno {
 
 void Console::line(const Layout& layout) {
-  put(layout.text());
+  put(layout.view());
   put("\n");
   open_ = false;
 }
 
 void Console::prompt(const Layout& layout) {
-  put(layout.text());
+  put(layout.view());
   flush();
   open_ = true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -13,11 +14,14 @@ namespace vuno {
 
 namespace {
 
-void append_stars(std::string& out, int w) { out.append(static_cast<size_t>(w < 0 ? 0 : w), '*'); }
+// The field writers put their characters into the line being built.
+void append_stars(LineText& out, int w) {
+  out.append(static_cast<size_t>(w < 0 ? 0 : w), '*');
+}
 
 // Appends the fixed-point text s of a number (digits, point and decimals,
 // perhaps a sign) fitted into w characters.
-void append_fitted(std::string& out, std::string_view s, int w, int d) {
+void append_fitted(LineText& out, std::string_view s, int w, int d) {
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
   const bool point_behind = d == 0;  // F w.0 still shows the point
   size_t size = s.size() + (point_behind ? 1 : 0);
@@ -37,17 +41,17 @@ void append_fitted(std::string& out, std::string_view s, int w, int d) {
   }
   out.append(width - size, ' ');
   if (skip_zero == std::string_view::npos) {
-    out.append(s);
+    out.append(s.data(), s.size());
   } else {
-    out.append(s.substr(0, skip_zero));
-    out.append(s.substr(skip_zero + 1));
+    out.append(s.data(), skip_zero);
+    out.append(s.data() + skip_zero + 1, s.size() - skip_zero - 1);
   }
   if (point_behind) out.push_back('.');
 }
 
 // Appends the integer n scaled down by 10^d as Fw.d, with the sign of the
 // value: the text is built from the right in one pass.
-void append_scaled(std::string& out, bool negative, unsigned long long n, int w, int d) {
+void append_scaled(LineText& out, bool negative, unsigned long long n, int w, int d) {
   char buf[48];
   char* const end = buf + sizeof buf;
   char* p = end;
@@ -88,7 +92,7 @@ void append_scaled(std::string& out, bool negative, unsigned long long n, int w,
 // and llrintl rounds it half to even exactly as printf rounds the binary
 // value. False when the value is not of that kind, and always where long
 // double is narrower (then every field takes the general path).
-bool append_f_fast(std::string& out, double value, int w, int d) {
+bool append_f_fast(LineText& out, double value, int w, int d) {
   if constexpr (std::numeric_limits<long double>::digits < 64) return false;
   static const long double POW10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
   if (d < 0 || d > 4 || !(std::fabs(value) < 1e14)) return false;
@@ -100,21 +104,23 @@ bool append_f_fast(std::string& out, double value, int w, int d) {
   return true;
 }
 
-}  // namespace
-
-void append_f(std::string& out, double value, int w, int d) {
+void put_f(LineText& out, double value, int w, int d) {
   if (!std::isfinite(value)) {
     append_stars(out, w);
     return;
   }
   if (append_f_fast(out, value, w, d)) return;
-  // The widest binary64 has 309 integer digits.
-  std::vector<char> buf(static_cast<size_t>(d < 0 ? 0 : d) + 320);
-  const int n = std::snprintf(buf.data(), buf.size(), "%.*f", d, value);
-  append_fitted(out, std::string_view(buf.data(), static_cast<size_t>(n)), w, d);
+  // The widest binary64 has 309 integer digits; a usual number of decimals
+  // fits the buffer on the stack.
+  const size_t size = static_cast<size_t>(d < 0 ? 0 : d) + 320;
+  char small[400];
+  std::vector<char> large(size > sizeof small ? size : 0);
+  char* const buf = size > sizeof small ? large.data() : small;
+  const int n = std::snprintf(buf, size, "%.*f", d, value);
+  append_fitted(out, std::string_view(buf, static_cast<size_t>(n)), w, d);
 }
 
-void append_f(std::string& out, quad value, int w, int d) {
+void put_f(LineText& out, quad value, int w, int d) {
   if (!q_finite(value)) {
     append_stars(out, w);
     return;
@@ -127,40 +133,109 @@ void append_f(std::string& out, quad value, int w, int d) {
   append_fitted(out, q_fixed(value, d), w, d);
 }
 
-void append_i(std::string& out, std::int64_t value, int w, int m) {
-  char digits[24];
-  size_t len = 0;
+void put_i(LineText& out, std::int64_t value, int w, int m) {
+  if (m > 22) {
+    append_stars(out, w);
+    return;
+  }
+  // The field is built from the right in one pass, like append_scaled.
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = end;
   if (!(value == 0 && m == 0)) {  // Iw.0 of zero is all blanks
     // Magnitude without overflow for the most negative value.
     unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                        : static_cast<unsigned long long>(value);
-    char rev[24];
     int k = 0;
     do {
-      rev[k++] = static_cast<char>('0' + mag % 10);
+      *--p = static_cast<char>('0' + mag % 10);
       mag /= 10;
+      ++k;
     } while (mag != 0);
-    if (value < 0) digits[len++] = '-';
-    for (int z = k; z < m && len < sizeof digits - 1; ++z) digits[len++] = '0';
-    while (k > 0) digits[len++] = rev[--k];
+    for (; k < m; ++k) *--p = '0';
+    if (value < 0) *--p = '-';
   }
+  const size_t len = static_cast<size_t>(end - p);
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
-  if (len > width || (m > 22)) {
+  if (len > width) {
     append_stars(out, w);
     return;
   }
+  if (width <= sizeof buf) {
+    while (static_cast<size_t>(end - p) < width) *--p = ' ';
+    out.append(p, width);
+    return;
+  }
   out.append(width - len, ' ');
-  out.append(digits, len);
+  out.append(p, len);
 }
 
-void append_a(std::string& out, std::string_view text, int w) {
+void put_a(LineText& out, std::string_view text, int w) {
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
   if (text.size() >= width) {
-    out.append(text.substr(0, width));
+    out.append(text.data(), width);
   } else {
     out.append(width - text.size(), ' ');
-    out.append(text);
+    out.append(text.data(), text.size());
   }
+}
+
+}  // namespace
+
+// The fields appended to a string are built as in a line, so that the
+// program carries the field writers once.
+void append_f(std::string& out, double value, int w, int d) { out += Layout().f(value, w, d).view(); }
+void append_f(std::string& out, quad value, int w, int d) { out += Layout().f(value, w, d).view(); }
+void append_i(std::string& out, std::int64_t value, int w, int m) { out += Layout().i(value, w, m).view(); }
+void append_a(std::string& out, std::string_view text, int w) { out += Layout().a(text, w).view(); }
+
+LineText& LineText::operator=(const LineText& o) {
+  if (this == &o) return *this;
+  spilled_ = o.spilled_;
+  if (spilled_) {
+    long_ = o.long_;
+  } else {
+    long_.clear();
+    size_ = o.size_;
+    std::memcpy(short_, o.short_, size_);
+  }
+  return *this;
+}
+
+void LineText::spill(size_t more) {
+  long_.reserve(2 * (size_ + more));
+  long_.assign(short_, size_);
+  spilled_ = true;
+}
+
+void LineText::append_long(const char* s, size_t n) {
+  if (!spilled_) spill(n);
+  long_.append(s, n);
+}
+
+void LineText::append_long(size_t n, char c) {
+  if (!spilled_) spill(n);
+  long_.append(n, c);
+}
+
+Layout& Layout::a(std::string_view text, int w) {
+  put_a(text_, text, w);
+  return *this;
+}
+
+Layout& Layout::f(double v, int w, int d) {
+  put_f(text_, v, w, d);
+  return *this;
+}
+
+Layout& Layout::f(quad v, int w, int d) {
+  put_f(text_, v, w, d);
+  return *this;
+}
+
+Layout& Layout::i(std::int64_t v, int w, int m) {
+  put_i(text_, v, w, m);
+  return *this;
 }
 
 int integer_width(std::int64_t v) {

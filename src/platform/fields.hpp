@@ -34,31 +34,76 @@ void append_f(std::string& out, quad value, int w, int d);
 void append_i(std::string& out, std::int64_t value, int w, int m = 1);
 void append_a(std::string& out, std::string_view text, int w);
 
+// The characters of a line being built. A usual line stays inside the
+// object itself (on the stack of the routine that builds it), so building
+// and printing it takes nothing from the heap; only a longer one moves to
+// a string.
+class LineText {
+ public:
+  LineText() = default;
+  LineText(const LineText& o) { *this = o; }
+  LineText& operator=(const LineText& o);
+
+  // Inline, so that a text known where the line is built (" ") becomes a
+  // plain store of its characters.
+  void append(const char* s, size_t n) {
+    if (!spilled_ && n <= ROOM - size_) {
+      __builtin_memcpy(short_ + size_, s, n);
+      size_ += n;
+    } else {
+      append_long(s, n);
+    }
+  }
+  void append(size_t n, char c) {
+    if (!spilled_ && n <= ROOM - size_) {
+      __builtin_memset(short_ + size_, c, n);
+      size_ += n;
+    } else {
+      append_long(n, c);
+    }
+  }
+  void push_back(char c) { append(1, c); }
+  std::string_view view() const { return spilled_ ? std::string_view(long_) : std::string_view(short_, size_); }
+
+ private:
+  // Room for every line the program prints but the longest.
+  static constexpr size_t ROOM = 128;
+  // The same past the room: the characters move to long_ first.
+  void append_long(const char* s, size_t n);
+  void append_long(size_t n, char c);
+  void spill(size_t more);
+  char short_[ROOM];
+  size_t size_ = 0;      // the characters in short_ while not spilled_
+  bool spilled_ = false;
+  std::string long_;     // all characters once spilled_
+};
+
 // One output request in the layout notation: texts, fields, blanks and line
 // ends ("/"). Written by Console::line (the line ends) or Console::prompt
 // (the cursor stays behind the last character, the "$" layout).
 class Layout {
  public:
-  // Room for a usual line, so that building it does not reallocate.
-  Layout() { text_.reserve(100); }
-  Layout(const char* text) : text_(text) {}                 // NOLINT: a plain text line
-  Layout(std::string_view text) : text_(text) {}            // NOLINT
-  Layout(const std::string& text) : text_(text) {}          // NOLINT
+  Layout() = default;
+  Layout(const char* text) { t(text); }                     // NOLINT: a plain text line
+  Layout(std::string_view text) { t(text); }                // NOLINT
+  Layout(const std::string& text) { t(text); }              // NOLINT
 
-  Layout& t(std::string_view text) { text_.append(text); return *this; }   // "text" and A
-  Layout& a(std::string_view text, int w) { append_a(text_, text, w); return *this; }
+  Layout& t(std::string_view text) { text_.append(text.data(), text.size()); return *this; }   // "text" and A
+  Layout& a(std::string_view text, int w);
   Layout& x(int n) { text_.append(static_cast<size_t>(n < 0 ? 0 : n), ' '); return *this; }
-  Layout& f(double v, int w, int d) { append_f(text_, v, w, d); return *this; }
-  Layout& f(quad v, int w, int d) { append_f(text_, v, w, d); return *this; }
-  Layout& i(std::int64_t v, int w, int m = 1) { append_i(text_, v, w, m); return *this; }
+  Layout& f(double v, int w, int d);
+  Layout& f(quad v, int w, int d);
+  Layout& i(std::int64_t v, int w, int m = 1);
   // An integer in as many characters as it needs (the I0 field).
-  Layout& n(std::int64_t v) { append_i(text_, v, integer_width(v)); return *this; }
+  Layout& n(std::int64_t v) { return i(v, integer_width(v)); }
   Layout& nl() { text_.push_back('\n'); return *this; }                     // "/"
 
-  const std::string& text() const { return text_; }
+  // The characters, valid while the layout lives and is not changed.
+  std::string_view view() const { return text_.view(); }
+  std::string text() const { return std::string(view()); }
 
  private:
-  std::string text_;
+  LineText text_;
 };
 
 // Reads fields from the left of one typed line. A number field takes the next

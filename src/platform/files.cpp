@@ -1,5 +1,6 @@
 #include "platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,11 +49,9 @@ FileId id_of(const struct stat& st) {
 bool is_regular(int fd, struct stat& st) { return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode); }
 
 // The descriptor was opened without blocking (so a FIFO cannot make the open
-// wait); from now on its reads and writes block as usual.
-bool clear_nonblock(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
+// wait); from now on its reads and writes block as usual. `opened_with`: the
+// flags of its open, of which F_SETFL keeps the status flags (O_APPEND).
+bool clear_nonblock(int fd, int opened_with) { return ::fcntl(fd, F_SETFL, opened_with & ~O_NONBLOCK) == 0; }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -66,7 +65,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 // A new temporary file in the folder, under a name no file of the program's
 // own can have (those end in ".TXT" or name a picture); its descriptor, or
 // -1.
-int create_temporary(const std::filesystem::path& folder, std::filesystem::path& name) {
+int create_temporary(const FilePath& folder, FilePath& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder / (".vuno-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -97,14 +96,32 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path vuno_root_from_environment() {
+FilePath FilePath::operator/(std::string_view name) const {
+  if (name.starts_with('/')) return FilePath(std::string(name));
+  std::string joined = text_;
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined += name;
+  return FilePath(std::move(joined));
+}
+
+FilePath FilePath::parent_path() const {
+  const size_t slash = text_.rfind('/');
+  if (slash == std::string::npos) return {};
+  // A path of nothing but "/" has no name to take away.
+  if (text_.find_first_not_of('/') == std::string::npos) return *this;
+  size_t end = slash;
+  while (end > 0 && text_[end - 1] == '/') --end;
+  return FilePath(text_.substr(0, end == 0 ? 1 : end));
+}
+
+FilePath vuno_root_from_environment() {
   const char* home = std::getenv("VUNO_HOME");
   if (home != nullptr && *home != '\0') return home;
   const char* user_home = std::getenv("HOME");
-  return std::filesystem::path(user_home != nullptr ? user_home : ".") / "VUNO";
+  return FilePath(user_home != nullptr ? user_home : ".") / "VUNO";
 }
 
-std::unique_ptr<AppendFile> AppendFile::open(const std::filesystem::path& path) {
+std::unique_ptr<AppendFile> AppendFile::open(const FilePath& path) {
   // Read and write, so that its last byte can be looked at once it is held;
   // a file that may only be written is appended to all the same.
   constexpr int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -113,7 +130,7 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::filesystem::path& path) 
   Fd fd(opened);
   if (!fd.ok()) return nullptr;
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return nullptr;
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return nullptr;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
   auto file = std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
   // A file whose last line has no line end (cut short by another program,
@@ -153,15 +170,16 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
   return false;
 }
 
-TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std::optional<FileId> refused) {
+TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<FileId> refused) {
   TextLines result;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd fd(::open(path.c_str(), flags));
   if (!fd.ok()) {
     result.status = errno == ENOENT ? OpenStatus::MISSING : OpenStatus::CANNOT_OPEN;
     return result;
   }
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get())) return result;
+  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return result;
   if (refused && id_of(st) == *refused) return result;
   // A file that another program holds exclusively (its protocol) is not read.
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return result;
@@ -207,12 +225,12 @@ TextLines read_text_lines(const std::filesystem::path& path, int max_lines, std:
   return result;
 }
 
-bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+bool write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
                       std::optional<FileId> refused) {
   return write_file_bytes(path, joined_lines(lines), refused);
 }
 
-bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes, std::optional<FileId> refused) {
+bool write_file_bytes(const FilePath& path, std::string_view bytes, std::optional<FileId> refused) {
   // The file it replaces, when there is one: a regular file of its own name,
   // writable, and locked for the time of the replacement.
   Fd old(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -227,7 +245,7 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
     return false;
   }
 
-  std::filesystem::path temporary;
+  FilePath temporary;
   Fd fd(create_temporary(path.parent_path(), temporary));
   if (!fd.ok()) return false;
   if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
@@ -238,13 +256,13 @@ bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
     return false;
   }
   // The new name itself reaches the disk.
-  const std::filesystem::path folder = path.parent_path();
+  const FilePath folder = path.parent_path();
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) ::fsync(dir.get());
   return true;
 }
 
-bool create_empty_file(const std::filesystem::path& path) {
+bool create_empty_file(const FilePath& path) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   return fd.ok();
 }
@@ -257,15 +275,27 @@ bool is_plain_file_name(const std::string& name) {
   return true;
 }
 
-void remove_stale_temporaries(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::optional<pid_t> pid = temporary_writer(it->path().filename().string());
-    struct stat st {};
-    if (!pid || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    // Only a file whose writer no longer exists; one of a program that still
-    // runs (or that this user may not signal) stays.
-    if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+void remove_stale_temporaries(const FilePath& folder) {
+  // The entries are read straight into a buffer here: opendir would take a
+  // buffer of 32 KiB from the heap at every start.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return;
+  alignas(dirent64) char entries[4096];
+  for (;;) {
+    const ssize_t n = ::getdents64(dir.get(), entries, sizeof entries);
+    if (n <= 0) return;  // the end of the folder, or a folder that cannot be read
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::optional<pid_t> pid = temporary_writer(entry->d_name);
+      if (!pid) continue;
+      const FilePath file = folder / entry->d_name;
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      // Only a file whose writer no longer exists; one of a program that
+      // still runs (or that this user may not signal) stays.
+      if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
+    }
   }
 }
 

@@ -6,8 +6,8 @@
 // folder in place of a file is refused like a file that cannot be opened.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,18 +18,51 @@
 
 namespace vuno {
 
+// The path of a file or folder, as the system calls take it. Its text is
+// joined and cut as std::filesystem::path does it on this system, without
+// that library's code (its conversions bring the C++ locales into the
+// program, and with them pages touched at every start).
+class FilePath {
+ public:
+  FilePath() = default;
+  FilePath(std::string text) : text_(std::move(text)) {}  // NOLINT: a path is its text
+  FilePath(const char* text) : text_(text) {}             // NOLINT
+  // Any other path type that gives its text (std::filesystem::path in the
+  // tests).
+  template <class Path>
+    requires requires(const Path& p) {
+      { p.string() } -> std::convertible_to<std::string>;
+    }
+  FilePath(const Path& path) : text_(path.string()) {}  // NOLINT
+
+  // The name appended after a "/": a name that starts with "/" replaces the
+  // path, and no "/" is put after an empty path or one that ends in "/".
+  FilePath operator/(std::string_view name) const;
+  // The path without its last name and the "/" before it; empty when it has
+  // only a name, the path itself when it has no name ("/").
+  FilePath parent_path() const;
+
+  const std::string& string() const { return text_; }
+  const char* c_str() const { return text_.c_str(); }
+  bool empty() const { return text_.empty(); }
+  friend bool operator==(const FilePath&, const FilePath&) = default;
+
+ private:
+  std::string text_;
+};
+
 // $VUNO_HOME when it is set and not empty, otherwise $HOME/VUNO.
-std::filesystem::path vuno_root_from_environment();
+FilePath vuno_root_from_environment();
 
 class VunoRoot {
  public:
-  explicit VunoRoot(std::filesystem::path root) : root_(std::move(root)) {}
-  std::filesystem::path prot(const std::string& name) const { return root_ / "PROT" / name; }
-  std::filesystem::path lib(const std::string& name) const { return root_ / "LIB" / name; }
-  const std::filesystem::path& root() const { return root_; }
+  explicit VunoRoot(FilePath root) : root_(std::move(root)) {}
+  FilePath prot(const std::string& name) const { return root_ / "PROT" / name; }
+  FilePath lib(const std::string& name) const { return root_ / "LIB" / name; }
+  const FilePath& root() const { return root_; }
 
  private:
-  std::filesystem::path root_;
+  FilePath root_;
 };
 
 // The file itself, whatever names it has: its device and inode.
@@ -45,7 +78,7 @@ class AppendFile {
  public:
   // Empty when the file cannot be created or opened, is no regular file (a
   // link, a FIFO, a folder), or is locked by another program.
-  static std::unique_ptr<AppendFile> open(const std::filesystem::path& path);
+  static std::unique_ptr<AppendFile> open(const FilePath& path);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
@@ -88,7 +121,7 @@ struct TextLines {
 // ever waiting for a writer. MISSING when there is no entry of that name;
 // CANNOT_OPEN when the file cannot be opened, is no regular file, is held
 // with an exclusive lock by another program, or is the file `refused`.
-TextLines read_text_lines(const std::filesystem::path& path, int max_lines,
+TextLines read_text_lines(const FilePath& path, int max_lines,
                           std::optional<FileId> refused = std::nullopt);
 
 // Replaces the file with the given lines, each ended by LF, so that the old
@@ -98,17 +131,17 @@ TextLines read_text_lines(const std::filesystem::path& path, int max_lines,
 // and no temporary left, when the name is no regular file (a link, a FIFO, a
 // folder), cannot be written, is held with a lock by another program, is the
 // file `refused`, or the new file could not be written whole.
-bool write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+bool write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
                       std::optional<FileId> refused = std::nullopt);
 
 // The same for a file of any bytes (a picture): replaced whole, never
 // through a link.
-bool write_file_bytes(const std::filesystem::path& path, std::string_view bytes,
+bool write_file_bytes(const FilePath& path, std::string_view bytes,
                       std::optional<FileId> refused = std::nullopt);
 
 // Creates an empty file, only when no entry of that name exists (not even a
 // link); false otherwise.
-bool create_empty_file(const std::filesystem::path& path);
+bool create_empty_file(const FilePath& path);
 
 // A file name typed by the user may only name a file inside its folder: no
 // path separator and no control character (platform/utf8.hpp).
@@ -116,6 +149,6 @@ bool is_plain_file_name(const std::string& name);
 
 // Removes the temporary files that a run killed outright left in the folder
 // while it replaced a file: those whose process no longer exists.
-void remove_stale_temporaries(const std::filesystem::path& folder);
+void remove_stale_temporaries(const FilePath& folder);
 
 }  // namespace vuno

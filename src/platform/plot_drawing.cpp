@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,9 +30,9 @@ constexpr int DRAW_TIMEOUT_MS = 20000;
 // and read in a moment.
 constexpr size_t READ_BUDGET = 1 << 20;
 
-bool is_executable(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+bool is_executable(const FilePath& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
 }
 
 long long now_ms() {
@@ -53,11 +54,11 @@ std::string window_note(const DrawnPage& page) {
 
 }  // namespace
 
-std::filesystem::path find_drawing_program() {
+FilePath find_drawing_program() {
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
-    const std::filesystem::path beside = std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / DRAWER_NAME;
+    const FilePath beside = FilePath(std::string(self, static_cast<size_t>(n))).parent_path() / DRAWER_NAME;
     if (is_executable(beside)) return beside;
   }
   const char* path = std::getenv("PATH");
@@ -66,7 +67,7 @@ std::filesystem::path find_drawing_program() {
   while (true) {
     const size_t colon = rest.find(':');
     const std::string_view dir = rest.substr(0, colon);
-    const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : std::string(dir)) / DRAWER_NAME;
+    const FilePath candidate = FilePath(dir.empty() ? "." : std::string(dir)) / DRAWER_NAME;
     if (is_executable(candidate)) return candidate;
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
@@ -74,7 +75,7 @@ std::filesystem::path find_drawing_program() {
   return {};
 }
 
-DrawingSurface::DrawingSurface(Diagnostics& err, bool windows, std::filesystem::path drawer)
+DrawingSurface::DrawingSurface(Diagnostics& err, bool windows, FilePath drawer)
     : err_(err), windows_(windows), drawer_(std::move(drawer)) {}
 
 DrawingSurface::~DrawingSurface() { stop(false); }
@@ -95,7 +96,7 @@ void DrawingSurface::call(PlotCall c) {
   page_.push_back(std::move(c));
 }
 
-void DrawingSurface::page_complete(const std::filesystem::path& picture) {
+void DrawingSurface::page_complete(const FilePath& picture) {
   shown_ = false;
   std::optional<DrawnPage> drawn;
   std::string why = fault_reason(false);
@@ -167,7 +168,7 @@ bool DrawingSurface::ends_wait() {
 
 bool DrawingSurface::start(std::string& why) {
   if (pid_ > 0) return true;
-  const std::filesystem::path drawer = drawer_.empty() ? find_drawing_program() : drawer_;
+  const FilePath drawer = drawer_.empty() ? find_drawing_program() : drawer_;
   if (drawer.empty() || !is_executable(drawer)) {
     why = std::string(DRAWER_NAME) + " nicht gefunden";
     return false;

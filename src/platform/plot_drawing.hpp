@@ -10,12 +10,12 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/output.hpp"
 #include "platform/plot_surface.hpp"
 
@@ -26,7 +26,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // `windows`: a page may be shown in a window where a display is.
   // `drawer`: the drawing program; empty for vuno-plot beside the running
   // program, or else the first one in PATH.
-  explicit DrawingSurface(Diagnostics& err, bool windows = true, std::filesystem::path drawer = {});
+  explicit DrawingSurface(Diagnostics& err, bool windows = true, FilePath drawer = {});
   ~DrawingSurface() override;
   DrawingSurface(const DrawingSurface&) = delete;
   DrawingSurface& operator=(const DrawingSurface&) = delete;
@@ -34,7 +34,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // The page is drawn and written to `picture`, and shown where a display
   // is; one line on standard error says where the picture went (or why
   // there is none).
-  void page_complete(const std::filesystem::path& picture) override;
+  void page_complete(const FilePath& picture) override;
   LineWaitWatch& window_watch() override { return *this; }
 
   // The process of the drawing program, -1 when it is not running.
@@ -74,7 +74,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
 
   Diagnostics& err_;
   bool windows_;
-  std::filesystem::path drawer_;
+  FilePath drawer_;
   std::vector<PlotCall> page_;
   int socket_ = -1;
   pid_t pid_ = -1;
@@ -84,6 +84,6 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
 
 // The drawing program: vuno-plot in the folder of the running program, or
 // else the first in PATH; empty when there is none.
-std::filesystem::path find_drawing_program();
+FilePath find_drawing_program();
 
 }  // namespace vuno

@@ -15,6 +15,7 @@
 
 #include "platform/console.hpp"
 #include "platform/fields.hpp"
+#include "platform/files.hpp"
 #include "platform/plot_page.hpp"
 
 namespace vuno {
@@ -50,7 +51,7 @@ class PlotSurface {
 
   // The page is complete: it is written to the PNG file `picture` and shown
   // where a display is. Called before the wait for the closing line.
-  virtual void page_complete(const std::filesystem::path& picture) = 0;
+  virtual void page_complete(const FilePath& picture) = 0;
   // What, besides a typed line, ends the wait while the page is shown (Enter
   // in the window, the window closed).
   virtual LineWaitWatch& window_watch() = 0;
@@ -70,7 +71,7 @@ class NoWindow final : public LineWaitWatch {
 // line of each plot.
 class UnshownSurface final : public PlotSurface {
  public:
-  void page_complete(const std::filesystem::path&) override {}
+  void page_complete(const FilePath&) override {}
   LineWaitWatch& window_watch() override { return no_window_; }
 
  protected:
@@ -90,7 +91,7 @@ class RecordingSurface final : public PlotSurface {
     pictures_.clear();
   }
 
-  void page_complete(const std::filesystem::path& picture) override { pictures_.push_back(picture); }
+  void page_complete(const FilePath& picture) override { pictures_.emplace_back(picture.string()); }
   LineWaitWatch& window_watch() override { return no_window_; }
 
  protected:

@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -35,8 +36,12 @@ sigset_t ending_set() {
 }  // namespace
 
 void open_missing_standard_descriptors() {
+  // One look at all three: a closed one comes back as POLLNVAL.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const bool looked = ::poll(standard, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const bool closed = looked ? (standard[fd].revents & POLLNVAL) != 0 : ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (!closed) continue;
     // The lowest free number is this one: every lower one is open by now.
     const int opened = ::open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != fd) {

@@ -1,23 +1,25 @@
 // The main program: set-up, the prompt and the keyword table.
 #pragma once
 
-#include <vector>
+#include <array>
+#include <span>
 
 #include "state/vuno.hpp"
 
 namespace vuno {
 
-// One row of the keyword table: its keywords in the order they are compared,
-// the precondition on the shared records (none when empty) and what it runs.
+// One row of the keyword table: its keywords in the order they are compared
+// (the unused places empty), the precondition on the shared records (none
+// when empty) and what it runs.
 struct KeywordRow {
-  std::vector<const char*> keywords;
+  std::array<const char*, 4> keywords;
   bool (*precondition)(const Records& r);
   void (*run)(Vuno& v);
   bool ends_run;  // the exit keywords
 };
 
 // The 56 rows, in the order of comparison.
-const std::vector<KeywordRow>& keyword_table();
+std::span<const KeywordRow> keyword_table();
 // The first row holding a keyword equal to the command word (blank-padded
 // to four characters, no case folding); empty when none does.
 const KeywordRow* find_keyword(const Text<4>& cmd);

@@ -153,6 +153,11 @@ TEST(FieldWriter, IntegerAndTextFields) {
   EXPECT_EQ(format_i(2026, 4, 4), "2026");
   EXPECT_EQ(format_i(5, 2, 2), "05");
   EXPECT_EQ(format_i(std::numeric_limits<std::int64_t>::min(), 20), "-9223372036854775808");
+  EXPECT_EQ(format_i(std::numeric_limits<std::int64_t>::min(), 19), std::string(19, '*'));
+  EXPECT_EQ(format_i(0, 3), "  0");
+  EXPECT_EQ(format_i(5, 30, 22), std::string(8, ' ') + std::string(21, '0') + "5");
+  EXPECT_EQ(format_i(5, 30, 23), std::string(30, '*'));  // more digits than any integer has
+  EXPECT_EQ(format_i(-12, 60, 5), std::string(54, ' ') + "-00012");  // wider than a number's own room
   EXPECT_EQ(format_a("abcdef", 3), "abc");
   EXPECT_EQ(format_a("ab", 6), "    ab");
 }
@@ -162,6 +167,30 @@ TEST(FieldWriter, LayoutJoinsItemsAndLineEnds) {
   // 0.2095 lies just below 0.2095 in binary64, so it rounds down.
   l.t(" ").t("fO2: ").f(0.2095, 6, 3).x(2).i(16, 3).nl().a("X", 2);
   EXPECT_EQ(l.text(), " fO2:  0.209   16\n X");
+}
+
+TEST(FieldWriter, LayoutKeepsLinesLongerThanItsRoomWhole) {
+  // A line is built in place up to 128 characters and moves to the heap
+  // beyond; every item must land whole on either side of that edge, also in
+  // copies of the layout.
+  const std::string head(120, 'h');
+  for (int fill = 0; fill <= 12; ++fill) {
+    Layout l;
+    l.t(head).x(fill).i(-42, 6).f(3.14159, 8, 3).a("abcdef", 4).nl().t("end");
+    const std::string expected = head + std::string(static_cast<size_t>(fill), ' ') + "   -42" + "   3.142" + "abcd" +
+                                 "\n" + "end";
+    EXPECT_EQ(l.text(), expected) << "fill " << fill;
+    const Layout copy = l;
+    EXPECT_EQ(copy.text(), expected);
+    Layout assigned(" short");
+    assigned = l;
+    EXPECT_EQ(assigned.view(), expected);
+    assigned = Layout(" short");
+    EXPECT_EQ(assigned.view(), " short");
+  }
+  // One text far longer than the room.
+  const std::string wide(1000, 'w');
+  EXPECT_EQ(Layout(" ").t(wide).i(7, 3).text(), " " + wide + "  7");
 }
 
 struct RCase {

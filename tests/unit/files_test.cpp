@@ -87,6 +87,22 @@ TEST(Files, RootComesFromVunoHomeOrTheHomeFolder) {
   EXPECT_EQ(root.lib("TMSRB.FON"), "/r/LIB/TMSRB.FON");
 }
 
+TEST(Files, PathsJoinAndCutAsTheStandardLibraryDoes) {
+  // The folder of a path and a name joined to it are what
+  // std::filesystem::path gives: the file names shown in the diagnostics
+  // and the folder of a replaced file's temporary depend on them.
+  const std::vector<std::string> paths = {"",      "/",      "//",   "a",      "a/",    "a/b",  "a//b",
+                                          "/a",    "/a/",    "/a/b", "./VUNO", "a/b/.", "a/../b", "/r/PROT/",
+                                          "a/b//", "//a//b", "."};
+  const std::vector<std::string> names = {"", "PROT", "X.TXT", "/abs", ".vuno-1-0.tmp", "a/b"};
+  for (const std::string& p : paths) {
+    EXPECT_EQ(FilePath(p).parent_path().string(), fs::path(p).parent_path().string()) << "parent of \"" << p << '"';
+    for (const std::string& n : names) {
+      EXPECT_EQ((FilePath(p) / n).string(), (fs::path(p) / n).string()) << '"' << p << "\" / \"" << n << '"';
+    }
+  }
+}
+
 TEST(Files, AppendFileIsExclusiveAndAppends) {
   test::TempRoot root;
   const auto path = root.path() / "PROT" / "PROTOCOL.TXT";
