@@ -39,7 +39,7 @@ struct PlotRun {
   // One plot with its closing line (the empty line 0 of the answers).
   void plot(void (*command)(vuno::Vuno&)) {
     con.seek(0);
-    err.str("");
+    err = vuno::KeptDiagnostics();
     command(v);
   }
   // A surface of its own, with no drawing program started yet.
