@@ -44,15 +44,38 @@ std::optional<quad> q_from_decimal(const std::string& text) {
 }
 
 std::optional<std::int64_t> q_scaled_round(quad x, int d) {
-  static const quad POW10[] = {1.0Q, 10.0Q, 100.0Q, 1000.0Q, 10000.0Q};
-  if (d < 0 || d > 4 || !(fabsq(x) < 1e14Q)) return std::nullopt;
-  // y carries a relative error of at most 2^-113; unless the exact value
-  // lies within far more than that of a half, y rounds the same way.
-  const quad y = x * POW10[d];
-  const quad below = floorq(y);
-  const quad from_half = fabsq(y - (below + 0.5Q));
-  if (!(from_half > fabsq(y) * 0x1p-100Q + 0x1p-100Q)) return std::nullopt;
-  return static_cast<std::int64_t>(y - below < 0.5Q ? below : below + 1.0Q);
+  // On the bits of x: |x| = M * 2^-shift with the integer significand M
+  // (below 2^113); M * 10^d lies below 2^127 and is exact in 128 bits, so
+  // the integer part and the remainder below the binary point are exact,
+  // and so is the rounding. An exact tie is left to q_fixed.
+  static constexpr unsigned POW10[] = {1, 10, 100, 1000, 10000};
+  using u128 = unsigned __int128;
+  u128 bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const u128 magnitude = bits & ~(u128{1} << 127);
+  static const u128 LIMIT = [] {  // the bits of 1e14, in the order of the magnitudes
+    const quad limit = 1e14Q;
+    u128 b;
+    std::memcpy(&b, &limit, sizeof b);
+    return b;
+  }();
+  if (d < 0 || d > 4 || !(magnitude < LIMIT)) return std::nullopt;
+  const unsigned biased = static_cast<unsigned>(magnitude >> 112);  // 0 for 0 and the subnormals
+  const u128 fraction = magnitude & ((u128{1} << 112) - 1);
+  const u128 M = biased == 0 ? fraction : fraction | (u128{1} << 112);
+  // |x| < 1e14 < 2^47: at least 66 bits lie below the binary point.
+  const unsigned shift = biased == 0 ? 16494u : 16495u - biased;
+  std::uint64_t n = 0;
+  if (shift < 128) {
+    const u128 scaled = M * POW10[d];
+    n = static_cast<std::uint64_t>(scaled >> shift);
+    const u128 rest = scaled & ((u128{1} << shift) - 1);
+    const u128 half = u128{1} << (shift - 1);
+    if (rest == half) return std::nullopt;
+    if (rest > half) ++n;
+  }  // else |x| 10^d < 2^127 * 2^-128: it rounds to 0
+  const auto value = static_cast<std::int64_t>(n);
+  return (bits >> 127) != 0 ? -value : value;
 }
 
 std::string q_fixed(quad x, int d) {

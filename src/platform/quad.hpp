@@ -54,9 +54,10 @@ std::optional<std::int64_t> trunc_to_i64(double x);
 std::optional<quad> q_from_decimal(const std::string& text);
 // Fixed-point text of a binary128 value with d decimals, correctly rounded.
 std::string q_fixed(quad x, int d);
-// x * 10^d rounded to the nearest integer, ties to even on the exact value of
-// x, for 0 <= d <= 4 and |x| < 1e14; empty when it cannot be decided cheaply
-// (the scaled value lies too close to a half) or x is out of that range.
+// x * 10^d rounded to the nearest integer on the exact value of x, for
+// 0 <= d <= 4 and |x| < 1e14, in integer arithmetic on the bits of x; empty
+// when the scaled value is exactly a half (q_fixed decides the tie) or x is
+// out of that range.
 std::optional<std::int64_t> q_scaled_round(quad x, int d);
 
 // A binary128 factor R and its exact split into three binary64 parts,

@@ -2,8 +2,12 @@
 // the truncating remainder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/quad.hpp"
 
@@ -76,4 +80,63 @@ TEST(Quad, ConstantPowersOfTenAreThoseOfPow) {
     const double run_time = narrow(mantissa * q_pow(10.0Q, static_cast<quad>(-p.n)));
     EXPECT_EQ(std::memcmp(&run_time, &p.compiled, sizeof(double)), 0) << narrow(p.mantissa) << " * 10^-" << p.n;
   }
+}
+
+// The rounding of a binary128 field in integer arithmetic gives the digits
+// of the correctly rounded text of q_fixed: on random values of every
+// magnitude the field takes, next to the halves of the last digit (a few
+// units of 2^-112 off and exactly on them), for 0, -0, subnormals, and at
+// the limit 1e14.
+TEST(Quad, ScaledRoundingIsTheRoundingOfTheText) {
+  std::uint64_t seed = 0x2545F4914F6CDD1Du;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto digits_of = [](quad x, int d) {
+    std::string t = q_fixed(x, d);
+    t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+    return std::stoll(t);
+  };
+  static const quad POW10[] = {1.0Q, 10.0Q, 100.0Q, 1000.0Q, 10000.0Q};
+  std::vector<quad> values = {0.0Q, -0.0Q, 0x1p-16494Q, -0x1p-16400Q, 0.5Q, -0.5Q, 0.125Q, 2.5Q, 99999999999999.99Q,
+                              -99999999999999.5Q, 1e14Q - 1.0Q};
+  for (int n = 0; n < 30000; ++n) {
+    const int d = static_cast<int>(next() % 5);
+    // a half of the last digit, moved by a few units of its last bit or not at all
+    const quad half = (static_cast<quad>(static_cast<std::int64_t>(next() % 2000000000)) + 0.5Q) / POW10[d];
+    const quad unit = half * 0x1p-112Q;
+    values.push_back(half + static_cast<quad>(static_cast<int>(next() % 9) - 4) * unit);
+    values.push_back(-half);
+    // any significand and exponent below 2^47
+    const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
+    values.push_back((1.0Q + u) * q_pow(2.0Q, static_cast<quad>(static_cast<int>(next() % 100) - 53)));
+  }
+  int ties = 0;
+  for (const quad x : values) {
+    for (int d = 0; d <= 4; ++d) {
+      const auto n = q_scaled_round(x, d);
+      if (!(q_fabs(x) < 1e14Q)) {
+        ASSERT_FALSE(n.has_value()) << q_fixed(x, 4);
+        continue;
+      }
+      if (!n) {
+        // only an exact half is left to the text
+        const quad y = x * POW10[d];
+        ASSERT_TRUE(y - q_trunc(y) == 0.5Q || y - q_trunc(y) == -0.5Q) << q_fixed(x, 40) << " d=" << d;
+        ++ties;
+        continue;
+      }
+      ASSERT_EQ(*n, digits_of(x, d)) << q_fixed(x, 40) << " d=" << d;
+    }
+  }
+  EXPECT_GT(ties, 0);
+  EXPECT_FALSE(q_scaled_round(1e14Q, 0).has_value());
+  EXPECT_FALSE(q_scaled_round(-1e14Q, 2).has_value());
+  EXPECT_FALSE(q_scaled_round(wide(INFINITY), 1).has_value());
+  EXPECT_FALSE(q_scaled_round(wide(std::nan("")), 1).has_value());
+  EXPECT_FALSE(q_scaled_round(1.0Q, 5).has_value());
+  EXPECT_EQ(q_scaled_round(-0x1p-16494Q, 4).value(), 0);
 }
