@@ -120,9 +120,38 @@ void LEADING_COMPARTMENT(StopWork& w) {
   }
 }
 
-double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) + 3.0Q / wide(AR)) + 1.0Q); }
+StopTravel::StopTravel(double AR) : minutes(3.0Q / wide(AR)), near(narrow(minutes)) {}
+
+double stop_minutes_binary128(double TMAX, const StopTravel& travel) {
+  return narrow(q_trunc(wide(TMAX) + travel.minutes) + 1.0Q);
+}
+
+// u = TMAX + near in binary64 lies within 2^-53 |near| of TMAX + 3 / AR
+// for the rounding of near (2^-1074 more for a subnormal one), within
+// 2^-53 u more for its own rounding, and the binary128 sum lies within
+// 2^-112 u of the exact one: within e = 2^-52 (|near| + u) + 2^-1022 of u
+// together (the sum of the magnitudes rounds by at most 2^-53 of itself, the
+// product with 2^-52 is exact or below 2^-1022). For 0 <= u < 2^50 the
+// distance f = u - floor(u) from the whole number below is exact (u itself
+// below 1, by Sterbenz's lemma above); when u lies farther than e from both
+// whole numbers next to it (1 - f is exact from f = 1/2 on, and above 1/2
+// below it), both sums truncate to the same one, and it plus 1 is exact in
+// binary64.
+double STOP_MINUTES(double TMAX, const StopTravel& travel) {
+  const double u = TMAX + travel.near;
+  if (u >= 0 && u < 0x1p50) {
+    const double e = 0x1p-52 * (std::fabs(travel.near) + u) + 0x1p-1022;
+    const double f = u - std::floor(u);
+    if (f > e && 1.0 - f > e) return std::trunc(u) + 1.0;
+  }
+  return stop_minutes_binary128(TMAX, travel);
+}
+
+double STOP_MINUTES(double TMAX, double AR) { return STOP_MINUTES(TMAX, StopTravel(AR)); }
 
 double whole_minutes(quad t) { return held(q_trunc(t) + 1.0Q); }
+
+double whole_minutes(double t) { return hold_at_largest(std::trunc(t) + 1.0); }
 
 // A depth typed beyond any first stop but needing none, over a slow ascent
 // rate, or an ascent rate of 0 from a state file, gives an ascent beyond

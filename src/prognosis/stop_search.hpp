@@ -154,12 +154,29 @@ void stop_times(StopWork& w, Tolerated tolerated) {
 // stop that no compartment reaches keeps the leader of the stop before.
 void LEADING_COMPARTMENT(StopWork& w);
 
+// The travel of the 3 m to the next stop, 3 / AR in binary128, formed once
+// for the stops of a schedule, with its nearest binary64.
+struct StopTravel {
+  explicit StopTravel(double AR);
+  quad minutes;
+  double near;
+};
 // trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of
-// the 3 m to the next stop, in whole minutes.
+// the 3 m to the next stop, in whole minutes. Evaluated in binary64 where
+// the sum lies clearly between two whole numbers; in binary128 where it
+// lies at or next to one.
+double STOP_MINUTES(double TMAX, const StopTravel& travel);
 double STOP_MINUTES(double TMAX, double AR);
+// The same, always in binary128.
+double stop_minutes_binary128(double TMAX, const StopTravel& travel);
 // trunc(t) + 1 in binary128; beyond binary64 (a stop time held at the
 // largest value, times a factor above 1) it holds at the largest value.
 double whole_minutes(quad t);
+// The same for a binary64 t, evaluated in binary64 with the same result:
+// trunc(t) is exact in both, and trunc(t) + 1, exact in binary128 below
+// 2^112, is rounded once to binary64 either way; from 2^53 on t is whole and
+// even in the last place of binary64, and both sums round back to t.
+double whole_minutes(double t);
 // The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
 double TTS_TOTAL(double sum, double TIEFE, double AR);
 
