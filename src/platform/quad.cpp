@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <quadmath.h>
@@ -89,17 +90,8 @@ std::string q_fixed(quad x, int d) {
   return big;
 }
 
-QuadFactor::QuadFactor(quad factor) : R(factor) {
-  // Each part takes the next 53 bits of the 113: the differences are exact.
-  r0 = narrow(R);
-  r1 = narrow(R - wide(r0));
-  r2 = narrow((R - wide(r0)) - wide(r1));
-}
+namespace quad_detail {
 
-namespace {
-
-// The distance from a positive normal binary64 value to the next one below
-// it: 2^(e - 52) for a value in [2^e, 2^(e + 1)), half that for 2^e itself.
 double spacing_below(double y) {
   std::uint64_t bits;
   std::memcpy(&bits, &y, sizeof bits);
@@ -110,30 +102,111 @@ double spacing_below(double y) {
   return spacing;
 }
 
+}  // namespace quad_detail
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// A value cut short by its lowest `shift` bits (0 < shift <= 63), `kept`,
+// rounded by those bits (the low bits of `dropped`) to the nearest integer,
+// ties to even.
+u128 rounded_shift(u128 kept, std::uint64_t dropped, int shift) {
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t rest = dropped & ((std::uint64_t{1} << shift) - 1);
+  return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
+}
+
+
+constexpr std::uint64_t FRACTION = 0x000FFFFFFFFFFFFFu;
+constexpr std::uint64_t IMPLICIT = std::uint64_t{1} << 52;
+
+// The binary64 value of m * 2^(biased - 1075) for m in [2^52, 2^53] with
+// the sign; empty when it lies outside the normal range.
+std::optional<double> assembled(std::uint64_t m, int biased, std::uint64_t sign) {
+  if ((m >> 53) != 0) {
+    m >>= 1;
+    ++biased;
+  }
+  if (biased <= 0 || biased >= 0x7FF) return std::nullopt;
+  const std::uint64_t bits = (sign << 63) | (static_cast<std::uint64_t>(biased) << 52) | (m & FRACTION);
+  double result;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
+}
+
+// Both roundings on the whole product M = mP * mR of the significands, of
+// 165 or 166 bits: M = upper * 2^64 + below. binary128 keeps its top 113
+// bits (q in [2^112, 2^113] after rounding), binary64 the top 53 of those (m
+// in [2^52, 2^53]), ties to even both times. Where P or R is not a normal
+// number, or the result lies outside the normal range of binary64, the
+// binary128 product itself.
+[[gnu::noinline]] double both_roundings(double P, const QuadFactor& raise) {
+  std::uint64_t p_bits;
+  std::memcpy(&p_bits, &P, sizeof p_bits);
+  const auto p = static_cast<unsigned>((p_bits >> 52) & 0x7FF);
+  const auto r = static_cast<unsigned>(raise.biased);
+  if (p - 1 < 0x7FE && r - 1 < 0x7FFE) {
+    const std::uint64_t mP = (p_bits & FRACTION) | IMPLICIT;
+    const std::uint64_t high = static_cast<std::uint64_t>(raise.bits >> 64) & 0x0000FFFFFFFFFFFFu;
+    const u128 low_product = static_cast<u128>(mP) * static_cast<std::uint64_t>(raise.bits);
+    const u128 upper = static_cast<u128>(mP) * (high | (std::uint64_t{1} << 48)) + (low_product >> 64);
+    const auto below = static_cast<std::uint64_t>(low_product);
+    const int dropped = (upper >> 101) != 0 ? 53 : 52;
+    const u128 q = rounded_shift((upper << (64 - dropped)) | (below >> dropped), below, dropped);
+    const u128 m = rounded_shift(q >> 60, static_cast<std::uint64_t>(q), 60);
+    // the exponent: m * 2^(p - 1075 + r - 16495 + dropped + 60)
+    const int biased = static_cast<int>(p + r) - 16495 + dropped + 60;
+    const std::uint64_t sign = (p_bits >> 63) ^ static_cast<std::uint64_t>(raise.bits >> 127);
+    if (const auto result = assembled(static_cast<std::uint64_t>(m), biased, sign)) return *result;
+  }
+  return narrow(wide(P) * raise.R);
+}
+
 }  // namespace
 
+// P = mP * 2^(p - 1075) and R = mR * 2^(r - 16495) with their biased
+// exponents p and r. With mR = top * 2^49 + rest (rest < 2^49), A = mP * top
+// in [2^115, 2^117) is exact in 128 bits and M = mP * mR = A * 2^49 + mP *
+// rest with mP * rest < 2^102. Let T be the top 64 bits of A (A >> 53 from
+// 2^116 on, A >> 52 below): the top 64 bits of M, counted from the same
+// place, lie between T and T + 2. The last 11 bits g of T say where M lies
+// between two binary64 values (53 bits above them): from 0x401 on at least
+// 2^-11 of a unit above the halfway point, up to 0x3FC at least 2^-11 below
+// it, so that neither the 60 bits of the binary128 rounding nor the 2 units
+// that T may lack can reach that point, and both roundings give what one
+// rounding of M gives: up from 0x401 on, down below. A carry out of the 53
+// bits (g of 0x7FE or 0x7FF, T + 2 past it) is rounded up either way. Only
+// g from 0x3FD to 0x400, where the binary128 rounding may land on the
+// halfway point, takes both roundings in full.
 double narrow_product(double P, const QuadFactor& raise) {
-  // Far from the ends of the binary64 range, so that every rounding error
-  // below is a normal number and nothing overflows.
-  if (!(P > 0x1p-900 && P < 0x1p900)) return narrow(wide(P) * raise.R);
-  // P * R - p exactly as p + e + q1 + e1 + P * r2, each part known exactly
-  // but the last, which lies below 2^-105 ulp(p).
-  const double p = P * raise.r0;
-  const double e = std::fma(P, raise.r0, -p);
-  const double q1 = P * raise.r1;
-  const double e1 = std::fma(P, raise.r1, -q1);
-  const double q2 = P * raise.r2;
-  // The rest of the product beyond p, within 2^-50 ulp(p).
-  const double tail = (e + q1) + (e1 + q2);
-  const double y = p + tail;
-  // What the product lies from y ((p - y) is exact: y is within two ulps of
-  // p), within 2^-47 of the spacing of binary64 values at y.
-  const double rest = (p - y) + tail;
-  const double spacing = spacing_below(y);  // the smaller spacing next to y
-  // The binary128 product lies within 2^-60 spacings of the exact one: both
-  // round to y when the exact one lies clearly inside half a spacing.
-  if (std::fabs(rest) < spacing * (0.5 - 0x1p-40)) return y;
-  return narrow(wide(P) * raise.R);
+  std::uint64_t p_bits;
+  std::memcpy(&p_bits, &P, sizeof p_bits);
+  const auto p = static_cast<unsigned>((p_bits >> 52) & 0x7FF);
+  const auto r = static_cast<unsigned>(raise.biased);
+  if (p - 1 < 0x7FE && r - 1 < 0x7FFE) {
+    const std::uint64_t mP = (p_bits & FRACTION) | IMPLICIT;
+    const u128 A = static_cast<u128>(mP) * raise.top;
+    const auto high = static_cast<std::uint64_t>(A >> 64);
+    const auto low = static_cast<std::uint64_t>(A);
+    const auto above = static_cast<unsigned>(high >> 52);  // A >= 2^116
+    const std::uint64_t T = (high << (12 - above)) | (low >> (52 + above));
+    const std::uint64_t g = T & 0x7FF;
+    // The result m * 2^(p - 1075 + r - 16495 + 52 + above + 60) with m in
+    // [2^52, 2^53]: its bits are (biased - 1) * 2^52 + m (the leading bit of
+    // m adds the 1, and a carry to 2^53 one more), for a biased exponent
+    // from 1 to 0x7FD.
+    const auto biased = static_cast<std::uint64_t>(p + r + above) - 16383;
+    if (g - 0x3FD >= 4 && biased - 1 < 0x7FD) {
+      const std::uint64_t m = (T >> 11) + (g > 0x400 ? 1 : 0);
+      const std::uint64_t bits = (((p_bits ^ static_cast<std::uint64_t>(raise.bits >> 64)) >> 63) << 63) +
+                                 ((biased - 1) << 52) + m;
+      double result;
+      std::memcpy(&result, &bits, sizeof result);
+      return result;
+    }
+  }
+  return both_roundings(P, raise);
 }
 
 }  // namespace vuno

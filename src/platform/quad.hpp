@@ -6,6 +6,7 @@
 // binary64 operand widened exactly.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,20 +62,56 @@ std::string q_fixed(quad x, int d);
 std::optional<std::int64_t> q_scaled_round(quad x, int d);
 
 // A binary128 factor R and its exact split into three binary64 parts,
-// R = r0 + r1 + r2, for products that are taken again and again.
+// R = r0 + r1 + r2, for products that are taken again and again. Each part
+// takes the next 53 bits of the 113, so the differences are exact. Also R's
+// bits, its biased exponent and the top 64 of the 113 bits of its
+// significand.
 struct QuadFactor {
-  explicit QuadFactor(quad R);
+  constexpr explicit QuadFactor(quad factor)
+      : R(factor),
+        r0(narrow(R)),
+        r1(narrow(R - wide(r0))),
+        r2(narrow((R - wide(r0)) - wide(r1))),
+        bits(std::bit_cast<unsigned __int128>(factor)),
+        biased(static_cast<int>((bits >> 112) & 0x7FFF)),
+        top(static_cast<std::uint64_t>(((bits << 16) >> 65) | (std::uint64_t{1} << 63))) {}
   quad R;
   double r0, r1, r2;
+  unsigned __int128 bits;
+  int biased;  // 0 for 0 and the subnormal numbers, 0x7FFF for infinities and NaN
+  std::uint64_t top;
 };
 // narrow(wide(P) * R): the product P * R evaluated in binary128 and stored as
-// binary64, at the cost of a few binary64 operations. The product is formed
-// exactly from the parts of R (with fused multiply-adds for the rounding
-// errors) and rounded once; only when it lies too close to a point halfway
-// between two binary64 values, where the binary128 rounding in between could
-// decide, is it formed in binary128. Either way the result is that of the
-// binary128 product.
+// binary64, in integer arithmetic on the significands (see quad.cpp). Only
+// zeros, subnormal numbers, infinities, NaN and results outside the normal
+// range of binary64 take the binary128 product itself.
 double narrow_product(double P, const QuadFactor& factor);
+
+namespace quad_detail {
+// The distance from a positive normal binary64 value to the next one below
+// it: 2^(e - 52) for a value in [2^e, 2^(e + 1)), half that for 2^e itself.
+double spacing_below(double y);
+}  // namespace quad_detail
+
+// The binary64 value that a binary128 result X rounds to, from a binary64
+// pair hi + lo known to lie within err of X, with |lo| <= 2^-50 |hi| and
+// 2^-900 < |hi| < 2^900: when every value within err of hi + lo rounds to
+// the same binary64 value, that value; empty when one of them may round
+// otherwise (hi + lo lies within err of a point halfway between two binary64
+// values).
+//
+// y = hi + lo lies within a few units of the last place of hi, so hi - y is
+// exact (Sterbenz), and rest = (hi - y) + lo lies within 2^-53 |rest| of
+// hi + lo - y. X thus lies within |rest| (1 + 2^-53) + err of y; when that
+// is below half the smaller spacing of binary64 values next to y, X rounds
+// to y. The factors 1 + 2^-50 cover the roundings of the test itself.
+inline std::optional<double> nearest_of_pair(double hi, double lo, double err) {
+  const double y = hi + lo;
+  const double rest = (hi - y) + lo;
+  const double reach = rest < 0 ? -rest : rest;
+  if ((reach + err) * (1.0 + 0x1p-50) < 0.5 * quad_detail::spacing_below(y < 0 ? -y : y)) return y;
+  return std::nullopt;
+}
 
 // Comparisons of a stored binary64 value with an exact decimal bound.
 inline bool dec_gt(double x, quad bound) { return wide(x) > bound; }

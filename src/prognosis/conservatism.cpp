@@ -43,15 +43,14 @@ void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {
   if (!find_first_stop(con, w, MAX_CEILING(r.tissue.CEIL), 3)) return;
   StopPressures pressures;
 
-  for (int k = 0; k <= 4; ++k) {
+  for (const Scenario& scenario : SCENARIOS) {
     take_copies(r, w);
-    const quad share = static_cast<quad>(k) / 20.0Q;
-    const QuadFactor raise(1.0Q + share);
+    const QuadFactor& raise = scenario.raise;
     con.line(" ========================");
     con.line(Layout()
                  .t(" ")
                  .t("   Konservativismusfaktor: ")
-                 .f(share * 100.0Q, 3, 0)
+                 .f(scenario.percent, 3, 0)
                  .t(" ")
                  .t("in Prozent")
                  .t(" Gewebesaettigung"));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/finite.hpp"
 
@@ -24,12 +25,54 @@ double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
   return BUEHLMANN_ZUSCHLAG == 'Y' ? AMBIENT_PRESSURE_CORRECTED(env, d) : AMBIENT_PRESSURE(env, d);
 }
 
-double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+namespace {
+
+// The water-vapour pressure 0.063 of the alveolar pressure as its binary128
+// constant, split exactly into binary64 parts.
+constexpr QuadFactor WATER_VAPOUR(0.063Q);
+
+// (pamb - 0.063) * f of RQ = 1 in binary64, where that decides the binary64
+// value of the binary128 formula; empty where it does not.
+//
+// For 0.125 <= pamb the difference D = pamb - 0.063 is at least 0.496 pamb:
+// pamb - w0 = s + e exactly (Fast2Sum, pamb >= w0), and D = s + e - w1 - w2.
+// lo = (e - w1) - w2 rounds twice, by at most 2^-53 |e - w1| and 2^-53 |lo|,
+// each below 2^-104.3 D (|e| <= 2^-53 |s|, |s| <= 2.1 D, |w1| <= 2^-53 w0,
+// w0 <= 1.02 D). s * f = p + q exactly (fused multiply-add), and tail = q +
+// lo * f rounds twice, by at most 2^-104.3 |D f| and 2^-103.6 |D f|: p +
+// tail lies within 2^-101.5 |D f| of D f, and the binary128 formula, rounded
+// twice, within 2^-111.9 |D f|. 2^-100 |p| covers both, and |tail| lies
+// below 2^-50.5 |p|. Far from the ends of the range every rounding error is a
+// normal number or far below that bound. Without helium (f = 0) the product
+// is a zero of the sign of f.
+std::optional<double> alveolar_pressure_rq1(double pamb, double f) {
+  if (!(pamb >= 0.125 && pamb < 0x1p800)) return std::nullopt;
+  if (f == 0) return f;
+  const double s = pamb - WATER_VAPOUR.r0;
+  const double e = -WATER_VAPOUR.r0 - (s - pamb);
+  const double lo = (e - WATER_VAPOUR.r1) - WATER_VAPOUR.r2;
+  const double p = s * f;
+  const double magnitude = std::fabs(p);
+  if (!(magnitude > 0x1p-800 && magnitude < 0x1p800)) return std::nullopt;
+  const double tail = std::fma(s, f, -p) + lo * f;
+  return nearest_of_pair(p, tail, 0x1p-100 * magnitude);
+}
+
+}  // namespace
+
+double alveolar_pressure_binary128(double pamb, double f, double RQ) {
   // With RQ = 1 the carbon dioxide term is exactly 0 and adding it changes
   // nothing; leaving it out saves most of the binary128 work.
-  if (RQ == 1.0) return narrow((wide(pamb) - 0.063Q) * wide(f));
+  if (RQ == 1.0) return narrow((wide(pamb) - WATER_VAPOUR.R) * wide(f));
   const quad rq = wide(RQ);
-  return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
+  return narrow(((wide(pamb) - WATER_VAPOUR.R) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
+}
+
+double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+  if (RQ == 1.0) {
+    if (const auto p = alveolar_pressure_rq1(pamb, f)) return *p;
+  }
+  return alveolar_pressure_binary128(pamb, f, RQ);
 }
 
 InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE) {

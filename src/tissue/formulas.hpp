@@ -44,8 +44,11 @@ double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d);
 double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d);
 
 // Inspired inert-gas pressure ((pamb - 0.063) + 0.053 * ((1 - RQ) / RQ)) * f,
-// in binary128 including the product with f.
+// in binary128 including the product with f. With RQ = 1 it is evaluated in
+// binary64 where that decides the stored value, in binary128 elsewhere.
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
+// The same, always in binary128.
+double alveolar_pressure_binary128(double pamb, double f, double RQ);
 
 // The inspired pressures pi_N2 and PINSP_HE at pamb of the gas fractions
 // f_N2 and f_HE (without fractions, those of the current gas). PINSP_HE is

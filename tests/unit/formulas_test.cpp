@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
@@ -37,6 +40,44 @@ TEST(Formulas, AmbientAndInspiredPressures) {
   EXPECT_NEAR(ALVEOLAR_PRESSURE(1.013, 1.0, 0.8), 0.96325, 1e-15);
   EXPECT_EQ(ALVEOLAR_PRESSURE(5.0, 0.0, 1.0), 0.0);
   EXPECT_NEAR(ascent_pressure_rate(env, 9.0, 0.7902), -(9.0 * 0.0979098877995 * 0.7902), 1e-15);
+}
+
+// The inspired pressure of RQ = 1 in binary64 is bit for bit that of the
+// binary128 formula: on random ambient pressures and fractions, at the edge
+// 0.125 of the binary64 path and below it, for fractions of 0 and -0, tiny,
+// huge and negative ones, and next to the ends of the range.
+TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
+  std::uint64_t seed = 0x853C49E6748FEA9Bu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  const double LARGEST = std::numeric_limits<double>::max();
+  std::vector<double> pressures = {0.125, 0.125 - 0x1p-55, 0.063, 0.0630000001, 0.1, 0.0, -1.0, 1.013, 1.063, 1.0,
+                                   2.0, 0x1p800, 0x1p799, 1e300, LARGEST};
+  std::vector<double> fractions = {0.0, -0.0, 1.0, 0.79, 0.7902, 0.35, 0.5, 0.25, -0.5, 0x1p-800, 0x1p-790, 1e-300,
+                                   5e-324, 0x1p800, 1e300, std::numeric_limits<double>::infinity()};
+  for (int n = 0; n < 3000; ++n) {
+    pressures.push_back(0.125 + unit() * 40.0);
+    pressures.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 40) - 3));
+    fractions.push_back(unit());
+  }
+  for (int n = 0; n < 100; ++n) fractions.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 1600) - 800));
+  for (size_t a = 0; a < pressures.size(); ++a) {
+    // every pressure with a few fractions, and the listed ones with all
+    const size_t count = a < 15 ? fractions.size() : 6;
+    for (size_t k = 0; k < count; ++k) {
+      const double pamb = pressures[a];
+      const double f = fractions[a < 15 ? k : (next() % fractions.size())];
+      const double expected = alveolar_pressure_binary128(pamb, f, 1.0);
+      const double got = ALVEOLAR_PRESSURE(pamb, f, 1.0);
+      ASSERT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)))
+          << std::hexfloat << pamb << " " << f << ": " << got << " against " << expected;
+    }
+  }
 }
 
 TEST(Formulas, HaldaneAndSchreinerUpdates) {

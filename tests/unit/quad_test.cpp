@@ -140,3 +140,42 @@ TEST(Quad, ScaledRoundingIsTheRoundingOfTheText) {
   EXPECT_FALSE(q_scaled_round(1.0Q, 5).has_value());
   EXPECT_EQ(q_scaled_round(-0x1p-16494Q, 4).value(), 0);
 }
+
+// The pair decides a binary64 value only where every value within the
+// bound of it rounds to that value: pairs on, next to and far from the
+// points halfway between two binary64 values, with bounds from 0 to far
+// beyond them, the limits in the binary128 sum.
+TEST(Quad, PairDecidesOnlyWhereEveryValueWithinTheBoundRoundsAlike) {
+  std::uint64_t seed = 0x94D049BB133111EBu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  int decided = 0, open = 0;
+  for (int n = 0; n < 50000; ++n) {
+    const double hi = std::ldexp(1.0 + static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 200) - 100) *
+                      ((next() & 1) ? -1.0 : 1.0);
+    const double spacing = std::ldexp(1.0, std::ilogb(hi) - 52);
+    // lo: around half a spacing (a midpoint of hi + lo), or anywhere below it
+    const double offset = static_cast<double>(static_cast<std::int64_t>(next() % 64) - 32) * 0x1p-58;
+    const double lo = (next() & 1) ? spacing * (0.5 + offset) : spacing * offset;
+    const double err = spacing * std::ldexp(1.0, -static_cast<int>(next() % 70));
+    const auto y = nearest_of_pair(hi, lo, err);
+    if (!y) {
+      ++open;
+      continue;
+    }
+    ++decided;
+    const quad centre = wide(hi) + wide(lo);
+    ASSERT_EQ(*y, narrow(centre)) << std::hexfloat << hi << " " << lo << " " << err;
+    ASSERT_EQ(*y, narrow(centre - wide(err))) << std::hexfloat << hi << " " << lo << " " << err;
+    ASSERT_EQ(*y, narrow(centre + wide(err))) << std::hexfloat << hi << " " << lo << " " << err;
+  }
+  EXPECT_GT(decided, 1000);
+  EXPECT_GT(open, 1000);
+  // On a midpoint nothing is decided, however small the bound.
+  EXPECT_FALSE(nearest_of_pair(1.0, 0x1p-53, 0.0).has_value());
+  EXPECT_EQ(nearest_of_pair(1.5, 0x1p-54, 0.0).value(), 1.5);
+}
