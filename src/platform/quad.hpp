@@ -113,11 +113,27 @@ inline std::optional<double> nearest_of_pair(double hi, double lo, double err) {
   return std::nullopt;
 }
 
-// Comparisons of a stored binary64 value with an exact decimal bound.
-inline bool dec_gt(double x, quad bound) { return wide(x) > bound; }
-inline bool dec_ge(double x, quad bound) { return wide(x) >= bound; }
-inline bool dec_lt(double x, quad bound) { return wide(x) < bound; }
-inline bool dec_le(double x, quad bound) { return wide(x) <= bound; }
-inline bool dec_eq(double x, quad bound) { return wide(x) == bound; }
+// A binary128 constant as the bound of comparisons with binary64 values (an
+// exact decimal as its literal, or a constant formed from literals): its
+// value, the binary64 value nearest to it and the side on which it lies from
+// that one, formed when the program is compiled. The bound lies within half
+// a spacing of `near`, so every binary64 value other than `near` lies on the
+// same side of the bound as of `near`, and only `near` itself needs the side.
+struct QuadBound {
+  consteval QuadBound(quad bound)
+      : value(bound), near(narrow(bound)), side(bound > wide(near) ? 1 : (bound < wide(near) ? -1 : 0)) {}
+  quad value;
+  double near;
+  int side;  // 1: the bound lies above near, -1: below, 0: it is near
+};
+
+// Comparisons of a stored binary64 value x with an exact decimal bound,
+// wide(x) > bound and so on, without binary128 arithmetic. A NaN compares
+// false, as in binary128.
+inline bool dec_gt(double x, QuadBound b) { return x > b.near || (x == b.near && b.side < 0); }
+inline bool dec_ge(double x, QuadBound b) { return x > b.near || (x == b.near && b.side <= 0); }
+inline bool dec_lt(double x, QuadBound b) { return x < b.near || (x == b.near && b.side > 0); }
+inline bool dec_le(double x, QuadBound b) { return x < b.near || (x == b.near && b.side >= 0); }
+inline bool dec_eq(double x, QuadBound b) { return x == b.near && b.side == 0; }
 
 }  // namespace vuno

@@ -179,3 +179,44 @@ TEST(Quad, PairDecidesOnlyWhereEveryValueWithinTheBoundRoundsAlike) {
   EXPECT_FALSE(nearest_of_pair(1.0, 0x1p-53, 0.0).has_value());
   EXPECT_EQ(nearest_of_pair(1.5, 0x1p-54, 0.0).value(), 1.5);
 }
+
+// The comparisons with a bound formed when compiling are those of binary128:
+// bounds above, below and on their nearest binary64 value, on a point halfway
+// between two of them, beyond the range of binary64, at 0 and negative, each
+// against its nearest binary64 value, the ones next to it, the infinities and
+// NaN. A bound formed from a product of literals is the run-time product.
+TEST(Quad, ComparisonsWithABoundAreThoseOfBinary128) {
+  static const QuadBound bounds[] = {
+      0.4Q, 0.005Q, 9.2Q, 4.0Q, 0.0Q, -0.0Q, -2.5Q, -0.1Q, 1.0Q + 0x1p-53Q, 1.0Q - 0x1p-54Q, 3.0Q + 0x1p-51Q,
+      1e400Q, -1e400Q, 1e-400Q, 0x1p-1074Q, 0.55Q * 1.01325Q, 2.5Q * 1.01325Q, 62.5232Q};
+  // each bound as the run-time product of two factors
+  const quad factors[][2] = {{0.4Q, 1}, {0.005Q, 1}, {9.2Q, 1}, {4.0Q, 1}, {0.0Q, 1}, {-0.0Q, 1}, {-2.5Q, 1},
+                             {-0.1Q, 1}, {1.0Q + 0x1p-53Q, 1}, {1.0Q - 0x1p-54Q, 1}, {3.0Q + 0x1p-51Q, 1},
+                             {1e400Q, 1}, {-1e400Q, 1}, {1e-400Q, 1}, {0x1p-1074Q, 1}, {0.55Q, 1.01325Q},
+                             {2.5Q, 1.01325Q}, {62.5232Q, 1}};
+  for (size_t k = 0; k < std::size(bounds); ++k) {
+    const QuadBound& b = bounds[k];
+    volatile quad first = factors[k][0];  // not folded by the compiler
+    const quad run_time = first * factors[k][1];
+    EXPECT_EQ(std::memcmp(&b.value, &run_time, sizeof(quad)), 0) << k;
+    const double n = narrow(b.value);
+    const double near[] = {n,
+                           std::nextafter(n, INFINITY),
+                           std::nextafter(n, -INFINITY),
+                           std::nextafter(std::nextafter(n, INFINITY), INFINITY),
+                           -n,
+                           INFINITY,
+                           -INFINITY,
+                           std::nan(""),
+                           0.0,
+                           -0.0};
+    for (const double x : near) {
+      const quad X = wide(x);
+      EXPECT_EQ(dec_gt(x, b), X > b.value) << k << " " << x;
+      EXPECT_EQ(dec_ge(x, b), X >= b.value) << k << " " << x;
+      EXPECT_EQ(dec_lt(x, b), X < b.value) << k << " " << x;
+      EXPECT_EQ(dec_le(x, b), X <= b.value) << k << " " << x;
+      EXPECT_EQ(dec_eq(x, b), X == b.value) << k << " " << x;
+    }
+  }
+}
