@@ -22,11 +22,23 @@ quad q_fabs(quad x) { return fabsq(x); }
 bool q_finite(quad x) { return finiteq(x) != 0; }
 
 std::optional<std::int64_t> q_trunc_to_i64(quad x) {
-  if (!q_finite(x)) return std::nullopt;
-  const quad t = truncq(x);
-  // Both bounds are exact in binary128: -2^63 and 2^63.
-  if (t < -9223372036854775808.0Q || t >= 9223372036854775808.0Q) return std::nullopt;
-  return static_cast<std::int64_t>(t);
+  // On the bits: |x| = (2^112 + fraction) * 2^(e - 112) for a normal x with
+  // the exponent e; below 2^63 (e <= 62) the whole part is that significand
+  // shifted right by 112 - e bits, below 1 it is 0. From 2^63 on only the
+  // values whose whole part is -2^63 fit, and infinities and NaN (the largest
+  // exponent) do not.
+  unsigned __int128 bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const bool negative = (bits >> 127) != 0;
+  const int e = static_cast<int>((bits >> 112) & 0x7FFF) - 16383;
+  const unsigned __int128 fraction = bits & ((static_cast<unsigned __int128>(1) << 112) - 1);
+  if (e < 0) return 0;
+  if (e >= 63) {
+    if (e == 63 && negative && (fraction >> 49) == 0) return INT64_MIN;  // whole part -2^63
+    return std::nullopt;
+  }
+  const auto whole = static_cast<std::int64_t>((fraction | (static_cast<unsigned __int128>(1) << 112)) >> (112 - e));
+  return negative ? -whole : whole;
 }
 
 std::int64_t q_trunc_for_field(quad x) {
@@ -35,6 +47,32 @@ std::int64_t q_trunc_for_field(quad x) {
 }
 
 std::optional<std::int64_t> trunc_to_i64(double x) { return q_trunc_to_i64(wide(x)); }
+
+// q = x / n rounds once: within 2^-53 |q| of x / n, and the binary128
+// quotient lies within 2^-113 |x / n| of it. For a = |q| < 2^52, f = a -
+// floor(a) is exact (a itself below 1, by Sterbenz's lemma above, and 1 - f
+// from f = 1/2 on); when a lies farther than e = 2^-52 a + 2^-1022 from both
+// whole numbers next to it, no whole number lies between it and either
+// quotient, and both truncate alike. From a = 1 on, x - q n is a multiple
+// of 2^-52, computed exactly by the fused multiply-add; when it is 0, q is
+// exact and so is the binary128 quotient.
+std::optional<std::int64_t> truncated_quotient(double x, std::int64_t n) {
+  if (n >= 1 && n < (std::int64_t{1} << 53)) {
+    const auto divisor = static_cast<double>(n);
+    const double q = x / divisor;
+    const double a = std::fabs(q);
+    if (a < 0x1p52) {
+      const double whole = std::floor(a);
+      const double f = a - whole;
+      const double e = 0x1p-52 * a + 0x1p-1022;
+      if ((f > e && 1.0 - f > e) || (a >= 1 && std::fma(q, divisor, -x) == 0)) {
+        const auto w = static_cast<std::int64_t>(whole);
+        return q < 0 ? -w : w;
+      }
+    }
+  }
+  return q_trunc_to_i64(wide(x) / static_cast<quad>(n));
+}
 
 std::optional<quad> q_from_decimal(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -164,6 +202,27 @@ std::optional<double> assembled(std::uint64_t m, int biased, std::uint64_t sign)
 }
 
 }  // namespace
+
+// R = l0 + l1 + l2 (the parts r0, r1, r2). q = l0 / d rounds once, and
+// rem = l0 - q d is exact (the fused multiply-add; the remainder of a
+// rounded quotient is a binary64 value), |rem| <= 2^-53 |l0|. So R / d = q +
+// (rem + l1 + l2) / d, and lo = (rem + l1) / d leaves out l2 / d, below
+// 2^-105.9 |q|, and rounds twice, by at most 2^-53 |rem + l1| / |d| <=
+// 2^-104.9 |q| and 2^-53 |lo| <= 2^-104.9 |q|: q + lo lies within 2^-103
+// |q| of R / d, the binary128 quotient within 2^-112.9 |q|, and 2^-100 |q|
+// covers both, with |lo| <= 2^-51.9 |q|. Far from the ends of the range
+// every rounding error is a normal number.
+double narrow_quotient(const QuadFactor& dividend, double d) {
+  const double l0 = dividend.r0;
+  const double q = l0 / d;
+  const double magnitude = std::fabs(q);
+  if (std::fabs(l0) > 0x1p-800 && std::fabs(l0) < 0x1p800 && magnitude > 0x1p-800 && magnitude < 0x1p800) {
+    const double rem = std::fma(-q, d, l0);
+    const double lo = (rem + dividend.r1) / d;
+    if (const auto y = nearest_of_pair(q, lo, 0x1p-100 * magnitude)) return *y;
+  }
+  return narrow(dividend.R / wide(d));
+}
 
 // P = mP * 2^(p - 1075) and R = mR * 2^(r - 16495) with their biased
 // exponents p and r. With mR = top * 2^49 + rest (rest < 2^49), A = mP * top

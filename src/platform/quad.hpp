@@ -49,6 +49,10 @@ std::optional<std::int64_t> q_trunc_to_i64(quad x);
 std::int64_t q_trunc_for_field(quad x);
 // Truncation of a binary64 value to a 64-bit integer, checked the same way.
 std::optional<std::int64_t> trunc_to_i64(double x);
+// q_trunc_to_i64(wide(x) / n) for a whole divisor n, 0 < n < 2^53: from the
+// binary64 quotient where it decides the whole part, from the binary128 one
+// where it does not.
+std::optional<std::int64_t> truncated_quotient(double x, std::int64_t n);
 
 // Correctly rounded conversion of a decimal text to binary128; empty when the
 // text does not convert completely.
@@ -86,6 +90,12 @@ struct QuadFactor {
 // zeros, subnormal numbers, infinities, NaN and results outside the normal
 // range of binary64 take the binary128 product itself.
 double narrow_product(double P, const QuadFactor& factor);
+
+// narrow(R / wide(d)): the quotient of a binary128 constant R by d
+// evaluated in binary128 and stored as binary64, from binary64 operations
+// where they decide the stored value (nearest_of_pair), in binary128
+// elsewhere.
+double narrow_quotient(const QuadFactor& dividend, double d);
 
 namespace quad_detail {
 // The distance from a positive normal binary64 value to the next one below

@@ -52,7 +52,7 @@ void weigh_copies(Records& r, StopWork& w) {
 
 std::optional<std::int64_t> FIRST_STOP_DEPTH(double ceiling, std::int64_t grid) {
   if (grid < 1) return std::nullopt;
-  const auto steps = q_trunc_to_i64(wide(ceiling) / static_cast<quad>(grid));
+  const auto steps = truncated_quotient(ceiling, grid);
   if (!steps || *steps >= std::numeric_limits<std::int64_t>::max() / grid - 1) return std::nullopt;
   return grid * (*steps + 1);
 }

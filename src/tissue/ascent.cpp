@@ -57,7 +57,8 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
   Console& con = v.con();
   const double TIEFE = r.prof.TIEFE;
   const double GESZ = r.prof.GESZ;
-  con.line(Layout().t(" Vorschlag Haldane 2:1 [m] = ").f((ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q, 6, 2));
+  Layout haldane;
+  con.line(put_haldane_depth(haldane.t(" Vorschlag Haldane 2:1 [m] = "), TIEFE));
   con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(q_trunc_for_field(half_sum), 5).nl());
   if (dec_ge(r.gas.FN2, 0.1Q)) {
     const struct {
@@ -75,7 +76,7 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
   if (dec_ge(r.gas.FHE, 0.1Q)) {
     for (int i = 6; i <= 8; ++i) {
       const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
-      const double TAU = narrow(HALF_TIME(w.k));
+      const double TAU = stored_half_time(w.k);
       Layout l;
       put_pdis_he(l.t(" PDIS fuer HE TAU = ").f(TAU, 6, 2).t(" min: "), TIEFE, GESZ, r.gas.FO2, TAU).t(" [m]");
       if (i == 8) l.nl();

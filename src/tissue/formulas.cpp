@@ -194,7 +194,22 @@ NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
 
 NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r.tissue.PHE, pamb); }
 
-double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
+namespace {
+constexpr QuadFactor LN2(Q_LN2);
+}  // namespace
+
+double RATE_CONSTANT(double TAU) { return narrow_quotient(LN2, TAU); }
+
+double stored_half_time(double k) {
+  // Within the range of binary64 the stored half-time is the binary64
+  // quotient (from binary128 exactly as narrow(HALF_TIME(k)) does), beyond
+  // it the largest value of its sign. A binary128 quotient that overflows
+  // binary64 also rounds to an infinity or to the largest value: both hold
+  // there. NaN holds at the largest value, as in HALF_TIME.
+  const double t = narrow_quotient(LN2, k);
+  if (!(std::fabs(t) <= LARGEST_DOUBLE)) return t < 0 ? -LARGEST_DOUBLE : LARGEST_DOUBLE;
+  return t;
+}
 
 quad HALF_TIME(double k) {
   const quad t = Q_LN2 / wide(k);
@@ -206,8 +221,10 @@ quad HALF_TIME(double k) {
 }
 
 HoursMinutes HOURS_MINUTES(double t) {
-  const quad q = wide(t);
-  return {q_trunc_for_field(q / 60.0Q), q_fmod(q, 60.0Q)};
+  // trunc(t / 60) of the binary128 quotient, and the remainder t - 60
+  // trunc(t / 60), which is exact in binary64 as in binary128.
+  const auto hours = truncated_quotient(t, 60);
+  return {hours ? *hours : (t < 0 ? INT64_MIN : INT64_MAX), wide(std::fmod(t, 60.0))};
 }
 
 Layout& put_hours_minutes(Layout& l, double t, std::string_view label) {

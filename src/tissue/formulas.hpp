@@ -168,6 +168,9 @@ double RATE_CONSTANT(double TAU);
 // The half-time ln 2 / k, binary128; beyond the range of binary64 (a rate of
 // 0 or very near it) it holds at the largest binary64 value of its sign.
 quad HALF_TIME(double k);
+// narrow(HALF_TIME(k)), the half-time as it is stored, in binary64 where
+// that decides it.
+double stored_half_time(double k);
 
 // A time in minutes as whole hours (truncated toward zero) and the rest of
 // the minutes, with the sign of the time.

@@ -158,3 +158,35 @@ TEST(DeepStops, ValuesBeyondTheFieldAndTheRange) {
     EXPECT_EQ(printed_binary128(c.a), c.expected) << describe(c.a);
   }
 }
+
+// The Haldane 2:1 depth printed from binary64 is the field of the binary128
+// value: depths as planned, ties of the field (TIEFE / 2 - 5 on a half of the
+// last digit, exact in binary: left to binary128), values next to the ties,
+// and huge, tiny, negative values and 0.
+TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
+  Random rnd;
+  std::vector<double> depths = {0.0, -0.0, 10.0, 10.25, 10.75, 9.99, 1e300, -1e300, 5e-324, 1e7, 199999.99};
+  for (int n = 0; n < 30000; ++n) {
+    depths.push_back(rnd.between(0.0, 300.0));
+    depths.push_back(rnd.spread(-1074, 1023));
+    // TIEFE / 2 - 5 next to a half of the last digit
+    const double tie = 2.0 * (static_cast<double>(static_cast<int>(rnd.between(-1000.0, 60000.0))) + 0.5) / 100.0 + 10.0;
+    depths.push_back(tie);
+    depths.push_back(std::nextafter(tie, 0.0));
+    depths.push_back(std::nextafter(tie, 1e9));
+  }
+  for (const double TIEFE : depths) {
+    Layout l;
+    ASSERT_EQ(put_haldane_depth(l, TIEFE).text(), format_f(haldane_depth(TIEFE), 6, 2)) << std::hexfloat << TIEFE;
+  }
+  // Binary64 decides nearly every planned depth.
+  int decided = 0;
+  for (int n = 0; n < 10000; ++n) {
+    if (haldane_depth_field(rnd.between(0.0, 300.0), 2)) ++decided;
+  }
+  EXPECT_GT(decided, 9990);
+  // 10.25 m: 0.125 exactly, a tie that the field rounds to even
+  EXPECT_FALSE(haldane_depth_field(10.25, 2).has_value());
+  Layout l;
+  EXPECT_EQ(put_haldane_depth(l, 10.25).text(), "  0.12");
+}

@@ -80,6 +80,64 @@ TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
   }
 }
 
+// The stored half-time and rate constant in binary64 are those of the
+// binary128 quotients: on random rates and half-times, for 0, -0, NaN, rates
+// so small that the half-time leaves binary64, and huge ones.
+TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
+  std::uint64_t seed = 0x94D049BB133111EBu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<double> values = {0.0, -0.0, std::nan(""), 5e-324, 1e-310, 1e-308, -1e-308, 1e308, 4.0, 635.0, 1.51,
+                                std::numeric_limits<double>::infinity()};
+  for (int n = 0; n < 20000; ++n) {
+    const double significand = 1.0 + static_cast<double>(next() >> 11) * 0x1p-53;
+    values.push_back(std::ldexp(significand, static_cast<int>(next() % 40) - 20));
+    values.push_back(std::ldexp(significand, static_cast<int>(next() % 2100) - 1070));
+  }
+  for (const double x : values) {
+    const double half_time = narrow(HALF_TIME(x));
+    const double stored = stored_half_time(x);
+    ASSERT_EQ(std::memcmp(&stored, &half_time, sizeof stored), 0) << std::hexfloat << x;
+    const double rate = narrow(Q_LN2 / wide(x));
+    const double k = RATE_CONSTANT(x);
+    ASSERT_TRUE(std::memcmp(&k, &rate, sizeof k) == 0 || (std::isnan(k) && std::isnan(rate))) << std::hexfloat << x;
+  }
+}
+
+// The hours and minutes in binary64 are those of the binary128 quotient and
+// remainder: random times, times on and next to whole hours, negative ones,
+// and times beyond the 64-bit range of the hours, infinite and NaN.
+TEST(Formulas, HoursAndMinutesInBinary64AreThoseOfBinary128) {
+  std::uint64_t seed = 0xD1B54A32D192ED03u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<double> times = {0.0, -0.0, 60.0, -60.0, 59.99999999999999, 999.99, 1e20, -1e20, 1e300,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::nan("")};
+  for (int n = 0; n < 20000; ++n) {
+    times.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * 6000.0 - 600.0);
+    const double hour = 60.0 * static_cast<double>(next() % 5000);
+    times.push_back(std::nextafter(hour, 0.0));
+    times.push_back(std::nextafter(hour, 1e9));
+  }
+  for (const double t : times) {
+    const HoursMinutes hm = HOURS_MINUTES(t);
+    const quad q = wide(t);
+    EXPECT_EQ(hm.hours, q_trunc_for_field(q / 60.0Q)) << std::hexfloat << t;
+    const quad minutes = q_fmod(q, 60.0Q);
+    const bool same = std::memcmp(&hm.minutes, &minutes, sizeof minutes) == 0;
+    EXPECT_TRUE(same || (!q_finite(minutes) && !q_finite(hm.minutes))) << std::hexfloat << t;
+  }
+}
+
 TEST(Formulas, HaldaneAndSchreinerUpdates) {
   const double k = RATE_CONSTANT(4.0);
   // One half-time halves the difference to the inspired pressure.

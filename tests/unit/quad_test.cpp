@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,110 @@ TEST(Quad, ComparisonsWithABoundAreThoseOfBinary128) {
       EXPECT_EQ(dec_lt(x, b), X < b.value) << k << " " << x;
       EXPECT_EQ(dec_le(x, b), X <= b.value) << k << " " << x;
       EXPECT_EQ(dec_eq(x, b), X == b.value) << k << " " << x;
+    }
+  }
+}
+
+// The stored quotient of a binary128 constant by a binary64 value is that of
+// the binary128 quotient: ln 2 (the rate constants and half-times), factors
+// whose quotients land on or next to points halfway between two binary64
+// values, divisors of every magnitude and sign, 0, and the ends of the range.
+TEST(Quad, StoredQuotientIsThatOfBinary128) {
+  std::uint64_t seed = 0xBF58476D1CE4E5B9u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  std::vector<quad> dividends = {Q_LN2, -Q_LN2, 1.0Q + 0x1p-53Q, 3.0Q, 1.0Q / 3.0Q, 0x1p-800Q, 0x1p800Q * 1.5Q, 0.0Q,
+                                 1.0Q + 0x1p-53Q + 0x1p-112Q};
+  for (int n = 0; n < 10; ++n) {
+    const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
+    dividends.push_back(1.0Q + u);
+  }
+  std::vector<double> divisors = {1.0, -1.0, 3.0, 0.5, 2.0 / 3.0, 0.0, -0.0, 5e-324, 1e-300, 1e300,
+                                  std::numeric_limits<double>::max(), INFINITY, std::nan("")};
+  for (int n = 0; n < 20000; ++n) {
+    divisors.push_back(0.5 + unit() * 500.0);  // half-times in minutes
+    divisors.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 2000) - 1000) * ((next() & 1) ? -1 : 1));
+  }
+  for (const quad R : dividends) {
+    const QuadFactor dividend(R);
+    for (const double d : divisors) {
+      const double expected = narrow(R / wide(d));
+      const double got = narrow_quotient(dividend, d);
+      ASSERT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)))
+          << std::hexfloat << narrow(R) << " / " << d << ": " << got << " against " << expected;
+    }
+  }
+}
+
+// The truncation on the bits gives what binary128 truncation and the bounds
+// +-2^63 give: values of every magnitude, next to whole numbers, next to and
+// at the bounds, 0, -0, subnormal numbers, infinities and NaN.
+TEST(Quad, TruncationOnTheBitsIsThatOfBinary128) {
+  auto reference = [](quad x) -> std::optional<std::int64_t> {
+    if (!q_finite(x)) return std::nullopt;
+    const quad t = q_trunc(x);
+    if (t < -9223372036854775808.0Q || t >= 9223372036854775808.0Q) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+  };
+  std::uint64_t seed = 0x2545F4914F6CDD1Du;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<quad> values = {0.0Q, -0.0Q, 0x1p-16494Q, -0x1p-16494Q, 0.999999Q, -0.999999Q, 1.0Q, -1.0Q,
+                              9223372036854775808.0Q, -9223372036854775808.0Q, 9223372036854775807.5Q,
+                              -9223372036854775808.5Q, -9223372036854775807.5Q, 1e300Q, -1e4000Q,
+                              wide(INFINITY), -wide(INFINITY), wide(std::nan(""))};
+  for (int n = 0; n < 20000; ++n) {
+    const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
+    const quad x = (1.0Q + u) * q_pow(2.0Q, static_cast<quad>(static_cast<int>(next() % 80) - 10));
+    values.push_back((next() & 1) ? -x : x);
+    const quad whole = static_cast<quad>(static_cast<std::int64_t>(next() >> 2));
+    values.push_back(whole);
+    values.push_back(whole - 0x1p-40Q);
+    values.push_back(-whole + 0x1p-40Q);
+  }
+  for (const quad x : values) {
+    ASSERT_EQ(q_trunc_to_i64(x), reference(x)) << q_fixed(x, 3);
+    const auto n = reference(x);
+    ASSERT_EQ(q_trunc_for_field(x), n ? *n : (x < 0 ? INT64_MIN : INT64_MAX)) << q_fixed(x, 3);
+  }
+}
+
+// The whole part of a quotient by a whole number is that of the binary128
+// quotient: random values, values next to and on multiples of the divisor
+// (a few units of the last place off), 0, -0, tiny, huge and negative
+// values, infinities, NaN, and divisors from 1 to beyond 2^53.
+TEST(Quad, TruncatedQuotientIsThatOfBinary128) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  const std::int64_t divisors[] = {1, 2, 3, 5, 10, 60, 7, (std::int64_t{1} << 53) - 1, std::int64_t{1} << 53,
+                                   std::int64_t{1} << 60, 0, -3};
+  for (const std::int64_t n : divisors) {
+    std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 1e-310, 0x1p52, 0x1p60, 1e300, -1e300, INFINITY,
+                                  -INFINITY, std::nan(""), 9.223372036854775807e18, -9.223372036854775808e18};
+    for (int k = 0; k < 3000; ++k) {
+      values.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * 1000.0 - 100.0);
+      const double multiple = static_cast<double>(static_cast<std::int64_t>(next() % 100000) - 50000) * 3.0 * 0.1;
+      for (int u = -3; u <= 3; ++u) values.push_back(multiple + u * std::fabs(multiple) * 0x1p-52);
+      const double significand = 1.0 + static_cast<double>(next() >> 11) * 0x1p-53;
+      values.push_back(std::ldexp(significand, static_cast<int>(next() % 140) - 70));
+    }
+    for (const double x : values) {
+      const auto expected = q_trunc_to_i64(wide(x) / static_cast<quad>(n));
+      ASSERT_EQ(truncated_quotient(x, n), expected) << std::hexfloat << x << " / " << n;
     }
   }
 }
