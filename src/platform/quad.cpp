@@ -173,13 +173,15 @@ std::optional<double> assembled(std::uint64_t m, int biased, std::uint64_t sign)
   return result;
 }
 
+}  // namespace
+
 // Both roundings on the whole product M = mP * mR of the significands, of
 // 165 or 166 bits: M = upper * 2^64 + below. binary128 keeps its top 113
 // bits (q in [2^112, 2^113] after rounding), binary64 the top 53 of those (m
 // in [2^52, 2^53]), ties to even both times. Where P or R is not a normal
 // number, or the result lies outside the normal range of binary64, the
 // binary128 product itself.
-[[gnu::noinline]] double both_roundings(double P, const QuadFactor& raise) {
+double narrow_product_in_full(double P, const QuadFactor& raise) {
   std::uint64_t p_bits;
   std::memcpy(&p_bits, &P, sizeof p_bits);
   const auto p = static_cast<unsigned>((p_bits >> 52) & 0x7FF);
@@ -201,7 +203,29 @@ std::optional<double> assembled(std::uint64_t m, int biased, std::uint64_t sign)
   return narrow(wide(P) * raise.R);
 }
 
-}  // namespace
+// R = f * 2^-112 with its 113-bit significand f (the biased exponent 16383
+// of 1 <= R < 2), so m * R = (m f) * 2^-112 with m f < 2^128 exact. binary128
+// keeps 113 bits of it: q units of 2^(s - 112), dropping s bits. 1 is
+// 2^(112 - s) of those units and the sum is exact, below 2^114; binary128
+// keeps 113 bits of it again (dropping one more bit from 2^113 on). Both
+// values are positive, so trunc is the whole part of the last one.
+std::optional<std::int64_t> trunc_product_plus_one(std::int64_t m, const QuadFactor& raise) {
+  if (m < 0 || m >= (std::int64_t{1} << 15) || raise.biased != 16383 || (raise.bits >> 127) != 0) return std::nullopt;
+  const u128 f = (raise.bits & ((u128{1} << 112) - 1)) | (u128{1} << 112);
+  const u128 product = static_cast<u128>(m) * f;
+  // the bits that binary128 drops: those of the product beyond 113, 0 to 15
+  const auto top = static_cast<std::uint64_t>(product >> 64);
+  const int length = top == 0 ? 64 : 128 - __builtin_clzll(top);
+  int s = length > 113 ? length - 113 : 0;
+  u128 q = product >> s;
+  if (s > 0) q = rounded_shift(q, static_cast<std::uint64_t>(product), s);
+  u128 sum = q + (u128{1} << (112 - s));
+  if ((sum >> 113) != 0) {
+    sum = rounded_shift(sum >> 1, static_cast<std::uint64_t>(sum), 1);
+    ++s;
+  }
+  return static_cast<std::int64_t>(sum >> (112 - s));
+}
 
 // R = l0 + l1 + l2 (the parts r0, r1, r2). q = l0 / d rounds once, and
 // rem = l0 - q d is exact (the fused multiply-add; the remainder of a
@@ -222,50 +246,6 @@ double narrow_quotient(const QuadFactor& dividend, double d) {
     if (const auto y = nearest_of_pair(q, lo, 0x1p-100 * magnitude)) return *y;
   }
   return narrow(dividend.R / wide(d));
-}
-
-// P = mP * 2^(p - 1075) and R = mR * 2^(r - 16495) with their biased
-// exponents p and r. With mR = top * 2^49 + rest (rest < 2^49), A = mP * top
-// in [2^115, 2^117) is exact in 128 bits and M = mP * mR = A * 2^49 + mP *
-// rest with mP * rest < 2^102. Let T be the top 64 bits of A (A >> 53 from
-// 2^116 on, A >> 52 below): the top 64 bits of M, counted from the same
-// place, lie between T and T + 2. The last 11 bits g of T say where M lies
-// between two binary64 values (53 bits above them): from 0x401 on at least
-// 2^-11 of a unit above the halfway point, up to 0x3FC at least 2^-11 below
-// it, so that neither the 60 bits of the binary128 rounding nor the 2 units
-// that T may lack can reach that point, and both roundings give what one
-// rounding of M gives: up from 0x401 on, down below. A carry out of the 53
-// bits (g of 0x7FE or 0x7FF, T + 2 past it) is rounded up either way. Only
-// g from 0x3FD to 0x400, where the binary128 rounding may land on the
-// halfway point, takes both roundings in full.
-double narrow_product(double P, const QuadFactor& raise) {
-  std::uint64_t p_bits;
-  std::memcpy(&p_bits, &P, sizeof p_bits);
-  const auto p = static_cast<unsigned>((p_bits >> 52) & 0x7FF);
-  const auto r = static_cast<unsigned>(raise.biased);
-  if (p - 1 < 0x7FE && r - 1 < 0x7FFE) {
-    const std::uint64_t mP = (p_bits & FRACTION) | IMPLICIT;
-    const u128 A = static_cast<u128>(mP) * raise.top;
-    const auto high = static_cast<std::uint64_t>(A >> 64);
-    const auto low = static_cast<std::uint64_t>(A);
-    const auto above = static_cast<unsigned>(high >> 52);  // A >= 2^116
-    const std::uint64_t T = (high << (12 - above)) | (low >> (52 + above));
-    const std::uint64_t g = T & 0x7FF;
-    // The result m * 2^(p - 1075 + r - 16495 + 52 + above + 60) with m in
-    // [2^52, 2^53]: its bits are (biased - 1) * 2^52 + m (the leading bit of
-    // m adds the 1, and a carry to 2^53 one more), for a biased exponent
-    // from 1 to 0x7FD.
-    const auto biased = static_cast<std::uint64_t>(p + r + above) - 16383;
-    if (g - 0x3FD >= 4 && biased - 1 < 0x7FD) {
-      const std::uint64_t m = (T >> 11) + (g > 0x400 ? 1 : 0);
-      const std::uint64_t bits = (((p_bits ^ static_cast<std::uint64_t>(raise.bits >> 64)) >> 63) << 63) +
-                                 ((biased - 1) << 52) + m;
-      double result;
-      std::memcpy(&result, &bits, sizeof result);
-      return result;
-    }
-  }
-  return both_roundings(P, raise);
 }
 
 }  // namespace vuno

@@ -86,10 +86,19 @@ struct QuadFactor {
   std::uint64_t top;
 };
 // narrow(wide(P) * R): the product P * R evaluated in binary128 and stored as
-// binary64, in integer arithmetic on the significands (see quad.cpp). Only
-// zeros, subnormal numbers, infinities, NaN and results outside the normal
-// range of binary64 take the binary128 product itself.
-double narrow_product(double P, const QuadFactor& factor);
+// binary64, in integer arithmetic on the significands. Only zeros, subnormal
+// numbers, infinities, NaN and results outside the normal range of binary64
+// take the binary128 product itself. Inline: "S" raises every tension at
+// every stop.
+inline double narrow_product(double P, const QuadFactor& factor);
+// The same with both roundings of the whole product of the significands,
+// for the products that the top 64 bits leave open (quad.cpp).
+double narrow_product_in_full(double P, const QuadFactor& factor);
+
+// trunc(wide(m) * R + 1) in binary128 for a whole m, 0 <= m < 2^15, and
+// 1 <= R < 2, in integer arithmetic: the product and the sum each rounded to
+// 113 bits as binary128 rounds them. Empty for other m or R.
+std::optional<std::int64_t> trunc_product_plus_one(std::int64_t m, const QuadFactor& factor);
 
 // narrow(R / wide(d)): the quotient of a binary128 constant R by d
 // evaluated in binary128 and stored as binary64, from binary64 operations
@@ -145,5 +154,45 @@ inline bool dec_ge(double x, QuadBound b) { return x > b.near || (x == b.near &&
 inline bool dec_lt(double x, QuadBound b) { return x < b.near || (x == b.near && b.side > 0); }
 inline bool dec_le(double x, QuadBound b) { return x < b.near || (x == b.near && b.side >= 0); }
 inline bool dec_eq(double x, QuadBound b) { return x == b.near && b.side == 0; }
+
+// P = mP * 2^(p - 1075) and R = mR * 2^(r - 16495) with their biased
+// exponents p and r. With mR = top * 2^49 + rest (rest < 2^49), A = mP * top
+// in [2^115, 2^117) is exact in 128 bits and M = mP * mR = A * 2^49 + mP *
+// rest with mP * rest < 2^102. Let T be the top 64 bits of A (A >> 53 from
+// 2^116 on, A >> 52 below): the top 64 bits of M, counted from the same
+// place, lie between T and T + 2. The last 11 bits g of T say where M lies
+// between two binary64 values (53 bits above them): from 0x401 on at least
+// 2^-11 of a unit above the halfway point, up to 0x3FC at least 2^-11 below
+// it, so that neither the 60 bits of the binary128 rounding nor the 2 units
+// that T may lack can reach that point, and both roundings give what one
+// rounding of M gives: up from 0x401 on, down below. A carry out of the 53
+// bits (g of 0x7FE or 0x7FF, T + 2 past it) is rounded up either way. Only
+// g from 0x3FD to 0x400, where the binary128 rounding may land on the
+// halfway point, takes both roundings in full. The result m * 2^(p - 1075 +
+// r - 16495 + 52 + above + 60) with m in [2^52, 2^53] has the bits (biased -
+// 1) * 2^52 + m (the leading bit of m adds the 1, a carry to 2^53 one more)
+// for a biased exponent from 1 to 0x7FD.
+inline double narrow_product(double P, const QuadFactor& raise) {
+  using u128 = unsigned __int128;
+  const auto p_bits = std::bit_cast<std::uint64_t>(P);
+  const auto p = static_cast<unsigned>((p_bits >> 52) & 0x7FF);
+  const auto r = static_cast<unsigned>(raise.biased);
+  if (p - 1 < 0x7FE && r - 1 < 0x7FFE) {
+    const std::uint64_t mP = (p_bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
+    const u128 A = static_cast<u128>(mP) * raise.top;
+    const auto high = static_cast<std::uint64_t>(A >> 64);
+    const auto low = static_cast<std::uint64_t>(A);
+    const auto above = static_cast<unsigned>(high >> 52);  // A >= 2^116
+    const std::uint64_t T = (high << (12 - above)) | (low >> (52 + above));
+    const std::uint64_t g = T & 0x7FF;
+    const auto biased = static_cast<std::uint64_t>(p + r + above) - 16383;
+    if (g - 0x3FD >= 4 && biased - 1 < 0x7FD) {
+      const std::uint64_t m = (T >> 11) + (g > 0x400 ? 1 : 0);
+      const std::uint64_t sign = ((p_bits ^ static_cast<std::uint64_t>(raise.bits >> 64)) >> 63) << 63;
+      return std::bit_cast<double>(sign + ((biased - 1) << 52) + m);
+    }
+  }
+  return narrow_product_in_full(P, raise);
+}
 
 }  // namespace vuno

@@ -20,12 +20,15 @@ std::int64_t surcharged_minutes(double m, const Surcharge& s) {
   // and the binary128 factor (within 1e-33 of the decimal) truncates the same
   // way as the exact decimal. On a whole number the binary128 product
   // decides, unless the factor is a binary fraction (a percentage that is a
-  // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact.
+  // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact; below
+  // 2^15 minutes the binary128 steps are taken in integer arithmetic.
   if (m >= 0 && m <= 1e9 && m == std::trunc(m)) {
-    const auto hundredths = static_cast<std::int64_t>(m) * (100 + s.percent);
+    const auto whole = static_cast<std::int64_t>(m);
+    const auto hundredths = whole * (100 + s.percent);
     if (hundredths % 100 != 0 || s.percent % 25 == 0) return hundredths / 100 + 1;
+    if (const auto n = trunc_product_plus_one(whole, s.factor)) return *n;
   }
-  return q_trunc_for_field(wide(m) * s.factor + 1.0Q);
+  return q_trunc_for_field(wide(m) * s.factor.R + 1.0Q);
 }
 
 void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {

@@ -12,11 +12,11 @@ namespace vuno {
 // a product that would be a whole number can fall just short of it.
 struct Surcharge {
   std::int64_t percent;
-  quad factor;
+  QuadFactor factor;
 };
-inline constexpr Surcharge SURCHARGE_15{15, 1.15Q};
-inline constexpr Surcharge SURCHARGE_20{20, 1.2Q};
-inline constexpr Surcharge SURCHARGE_25{25, 1.25Q};
+inline constexpr Surcharge SURCHARGE_15{15, QuadFactor(1.15Q)};
+inline constexpr Surcharge SURCHARGE_20{20, QuadFactor(1.2Q)};
+inline constexpr Surcharge SURCHARGE_25{25, QuadFactor(1.25Q)};
 
 // A scenario k = 0 ... 4: the share k / 20 by which the total tensions are
 // raised, its percentage share * 100 and the factor 1 + share, all binary128,

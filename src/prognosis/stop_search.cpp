@@ -106,12 +106,6 @@ void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f
   w.pi = p.total();
 }
 
-double guarded_stop_time(double P0, double Ptol, double pi, double k) {
-  if (!(P0 > pi) || !(Ptol > pi)) return 0;
-  const double t = STOP_TIME(P0, Ptol, pi, k);
-  return std::isnan(t) ? 0 : hold_at_largest(t);
-}
-
 void LEADING_COMPARTMENT(StopWork& w) {
   w.TMAX = 0;
   for (int i = 1; i <= NCOMP; ++i) {

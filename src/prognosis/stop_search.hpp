@@ -23,6 +23,7 @@
 // values its steps name (FIRST_STOP, A_MIX and B_MIX, the scratch values).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -132,8 +133,13 @@ void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))) when P0 > pi and Ptol > pi,
 // otherwise 0; negative when P0 already lies below Ptol. A time beyond
 // binary64 holds at the largest value of its sign (a negative one still
-// never leads); one without a value (NaN) counts as 0.
-double guarded_stop_time(double P0, double Ptol, double pi, double k);
+// never leads); one without a value (NaN) counts as 0. Inline: every stop
+// evaluates it for each compartment.
+inline double guarded_stop_time(double P0, double Ptol, double pi, double k) {
+  if (!(P0 > pi) || !(Ptol > pi)) return 0;
+  const double t = STOP_TIME(P0, Ptol, pi, k);
+  return std::isnan(t) ? 0 : hold_at_largest(t);
+}
 
 // Ptol(i) = tolerated(i) and the stop time T(i) from the total P0 = tension(i)
 // (by default PT(i)) at the inspired pressure pi.

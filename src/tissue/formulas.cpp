@@ -85,8 +85,6 @@ InspiredPressures inspired_pressures(Records& r, double pamb) {
   return inspired_pressures(r, pamb, r.gas.FN2, r.gas.FHE);
 }
 
-double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
-
 double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) {
   const double e = std::exp(-(k * t));
   return (pi0_x + R_x * (t - (1.0 / k) * (1.0 - e))) + (P - pi0_x) * e;

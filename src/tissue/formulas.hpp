@@ -63,8 +63,11 @@ struct InspiredPressures {
 InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
 InspiredPressures inspired_pressures(Records& r, double pamb);
 
-// Tension after t minutes at the constant inspired pressure pi_x.
-double HALDANE_UPDATE(double P, double pi_x, double k, double t);
+// Tension after t minutes at the constant inspired pressure pi_x. Inline:
+// every stay at a stop evaluates it for each compartment and gas.
+inline double HALDANE_UPDATE(double P, double pi_x, double k, double t) {
+  return pi_x + (P - pi_x) * std::exp(-(k * t));
+}
 
 // Tension after t minutes of a linear change of the inspired pressure from
 // pi0_x at the rate R_x (bar/min).

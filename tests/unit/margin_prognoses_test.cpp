@@ -83,12 +83,12 @@ TEST(Conservatism, SurchargeColumnsUseTheBinary128Constants) {
   }
   // Every whole number of minutes against the plain binary128 product.
   for (const Surcharge& s : {SURCHARGE_15, SURCHARGE_20, SURCHARGE_25}) {
-    for (int m = 0; m <= 20000; ++m) {
-      ASSERT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(static_cast<double>(m)) * s.factor + 1.0Q))
+    for (int m = 0; m <= 40000; ++m) {
+      ASSERT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(static_cast<double>(m)) * s.factor.R + 1.0Q))
           << m << " " << s.percent;
     }
-    for (const double m : {0.5, 1e12, 1e300, -3.0}) {
-      EXPECT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(m) * s.factor + 1.0Q)) << m;
+    for (const double m : {0.5, 1e12, 1e300, -3.0, 1e9, 999999980.0}) {
+      EXPECT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(m) * s.factor.R + 1.0Q)) << m;
     }
   }
 }

@@ -325,3 +325,37 @@ TEST(Quad, TruncatedQuotientIsThatOfBinary128) {
     }
   }
 }
+
+// trunc(m * R + 1) in integer arithmetic is that of binary128: the
+// surcharge factors and random factors of 113 bits from 1 to 2, with R of 1
+// and just below 2, for every m to 2^15 - 1 on a grid and all small m;
+// other m and R are left to binary128.
+TEST(Quad, TruncatedProductPlusOneIsThatOfBinary128) {
+  std::uint64_t seed = 0x853C49E6748FEA9Bu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<quad> factors = {1.15Q, 1.2Q, 1.25Q, 1.0Q, 2.0Q - 0x1p-112Q, 1.0Q + 0x1p-112Q, 1.5Q};
+  for (int n = 0; n < 40; ++n) {
+    const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
+    factors.push_back(1.0Q + u);
+  }
+  for (const quad R : factors) {
+    const QuadFactor factor(R);
+    for (std::int64_t m = 0; m < (std::int64_t{1} << 15); m += (m < 2000 ? 1 : 7)) {
+      const auto got = trunc_product_plus_one(m, factor);
+      ASSERT_TRUE(got.has_value()) << m;
+      ASSERT_EQ(*got, q_trunc_for_field(static_cast<quad>(m) * R + 1.0Q)) << m << " " << narrow(R);
+    }
+    ASSERT_EQ(trunc_product_plus_one((std::int64_t{1} << 15) - 1, factor),
+              q_trunc_for_field(static_cast<quad>((std::int64_t{1} << 15) - 1) * R + 1.0Q));
+    EXPECT_FALSE(trunc_product_plus_one(std::int64_t{1} << 15, factor).has_value());
+    EXPECT_FALSE(trunc_product_plus_one(-1, factor).has_value());
+  }
+  EXPECT_FALSE(trunc_product_plus_one(3, QuadFactor(2.5Q)).has_value());
+  EXPECT_FALSE(trunc_product_plus_one(3, QuadFactor(0.5Q)).has_value());
+  EXPECT_FALSE(trunc_product_plus_one(3, QuadFactor(-1.5Q)).has_value());
+}
