@@ -22,7 +22,7 @@ std::int64_t surcharged_minutes(double m, const Surcharge& s) {
   // decides, unless the factor is a binary fraction (a percentage that is a
   // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact; below
   // 2^15 minutes the binary128 steps are taken in integer arithmetic.
-  if (m >= 0 && m <= 1e9 && m == std::trunc(m)) {
+  if (m >= 0 && m <= 1e9 && static_cast<double>(static_cast<std::int64_t>(m)) == m) {
     const auto whole = static_cast<std::int64_t>(m);
     const auto hundredths = whole * (100 + s.percent);
     if (hundredths % 100 != 0 || s.percent % 25 == 0) return hundredths / 100 + 1;

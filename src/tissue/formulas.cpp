@@ -128,11 +128,17 @@ double weighted_rate(double PN2, double PHE, double kN2, double kHE) {
   return weighted_by_tensions(PN2, PHE, kN2, kHE);
 }
 
+WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE) {
+  const MODEL_COEFFICIENTS& c = r.coef;
+  const WeightedAb ab = weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+  r.mix.A_MIX[i] = ab.a;
+  r.mix.B_MIX[i] = ab.b;
+  return ab;
+}
+
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE) {
-  const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2, PHE);
-  r.mix.A_MIX[i] = w.a;
-  r.mix.B_MIX[i] = w.b;
-  return w;
+  const WeightedAb ab = set_mixed_ab(r, i, PN2, PHE);
+  return {ab.a, ab.b, weighted_rate(PN2, PHE, r.coef.K_N2[i], r.coef.K_HE[i])};
 }
 
 double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
@@ -263,8 +269,8 @@ void sum_tensions(TISSUE_STATE& ts, int i) { ts.PSUM[i] = hold_at_largest(ts.PN2
 void settle_compartment(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
   sum_tensions(ts, i);
-  const Weighted w = set_mixed_coefficients(r, i, ts.PN2[i], ts.PHE[i]);
-  tolerance_and_ceiling(r, i, w.a, w.b);
+  const WeightedAb ab = set_mixed_ab(r, i, ts.PN2[i], ts.PHE[i]);
+  tolerance_and_ceiling(r, i, ab.a, ab.b);
 }
 
 }  // namespace vuno

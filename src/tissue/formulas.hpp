@@ -108,7 +108,9 @@ struct WeightedAb {
   double b;
 };
 WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE);
-// The same, with A_MIX(i) and B_MIX(i) written to MIXED_COEFFICIENTS.
+// a and b of compartment i weighted by PN2 and PHE, written to A_MIX(i) and
+// B_MIX(i) of MIXED_COEFFICIENTS; with the rate constant weighted the same way.
+WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE);
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE);
 
 // Tolerated ambient pressure (PSUM - a) * b, unclamped.
