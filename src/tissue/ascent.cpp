@@ -97,8 +97,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   if (MAXCEIL == 0) NDL_REMAINING(v);
   // Deep stops are suggested when the deepest ceiling lies 12 m or more above
   // the current depth.
-  const quad half_sum = wide(MAXCEIL + pf.TIEFE) / 2.0Q;
-  if (half_sum >= wide(MAXCEIL) + 6.0Q) deep_stop_suggestions(v, half_sum);
+  if (deep_stops_suggested(MAXCEIL, pf.TIEFE)) deep_stop_suggestions(v, wide(MAXCEIL + pf.TIEFE) / 2.0Q);
 
   double stage = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage);

@@ -1,5 +1,7 @@
 #include "tissue/deep_stops.hpp"
 
+#include <cmath>
+
 #include "platform/bounded.hpp"
 #include "platform/finite.hpp"
 #include "tissue/formulas.hpp"
@@ -50,6 +52,26 @@ std::optional<double> pdis_he_field(double TIEFE, double GESZ, double FO2, doubl
   const Bounded x = Bounded::exact(GESZ / TAU);
   const Bounded limit = Bounded::nearest(7.9) / (Bounded::exact(1.0) - Bounded::exact(FO2));
   return field_value(pdis(TIEFE, x, limit), d);
+}
+
+bool deep_stops_suggested_binary128(double MAXCEIL, double TIEFE) {
+  return wide(MAXCEIL + TIEFE) / 2.0Q >= wide(MAXCEIL) + 6.0Q;
+}
+
+// (MAXCEIL + TIEFE) / 2 >= MAXCEIL + 6 in binary128, where the sum
+// MAXCEIL + TIEFE is binary64 and its half is exact in binary128. From
+// 2^-1000 on the half h is exact in binary64 too, and MAXCEIL + 6 = t + e
+// exactly (TwoSum), with |e| at most half the spacing of binary64 values on
+// its side of t; the binary128 value of MAXCEIL + 6 is t + e rounded, which
+// lies between t and its neighbours' midpoints. A binary64 h other than t
+// thus lies on the same side of it as of t. Only h = t (or a tiny or
+// non-finite h) takes binary128.
+bool deep_stops_suggested(double MAXCEIL, double TIEFE) {
+  const double sum = MAXCEIL + TIEFE;
+  const double h = sum / 2;
+  const double t = MAXCEIL + 6.0;
+  if (std::fabs(sum) >= 0x1p-1000 && std::isfinite(sum) && std::isfinite(t) && h != t) return h > t;
+  return deep_stops_suggested_binary128(MAXCEIL, TIEFE);
 }
 
 quad haldane_depth(double TIEFE) { return (ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fields.hpp"
@@ -189,4 +190,29 @@ TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
   EXPECT_FALSE(haldane_depth_field(10.25, 2).has_value());
   Layout l;
   EXPECT_EQ(put_haldane_depth(l, 10.25).text(), "  0.12");
+}
+
+// Whether deep stops are suggested, in binary64, is the binary128 answer:
+// random ceilings and depths, depths 12 m below the ceiling and a few units
+// of the last place off, the half on the binary64 value of MAXCEIL + 6 with
+// that sum rounded either way, tiny, huge, negative, infinite values and NaN.
+TEST(DeepStops, SuggestionIsThatOfBinary128) {
+  Random rnd;
+  std::vector<std::pair<double, double>> cases = {
+      {0.0, 12.0}, {0.0, 11.999999999999998}, {1e-300, 12.0}, {-1e-300, 12.0}, {3.0, 15.0}, {1e300, 1e308},
+      {INFINITY, 1.0}, {1.0, INFINITY}, {-INFINITY, INFINITY}, {std::nan(""), 20.0}, {0x1p-1074, 12.0}};
+  for (int n = 0; n < 30000; ++n) {
+    const double MAXCEIL = rnd.between(0.0, 60.0), TIEFE = rnd.between(0.0, 120.0);
+    cases.push_back({MAXCEIL, TIEFE});
+    const double twelve = MAXCEIL + 12.0;
+    for (int u = -2; u <= 2; ++u) cases.push_back({MAXCEIL, twelve + u * twelve * 0x1p-52});
+    // a ceiling whose sum with 6 rounds, and the depth that puts the half on it
+    const double small = rnd.spread(-80, -40);
+    cases.push_back({small, 2 * (small + 6.0) - small});
+    cases.push_back({rnd.spread(-1074, 1023), rnd.spread(-1074, 1023)});
+  }
+  for (const auto& [MAXCEIL, TIEFE] : cases) {
+    ASSERT_EQ(deep_stops_suggested(MAXCEIL, TIEFE), deep_stops_suggested_binary128(MAXCEIL, TIEFE))
+        << std::hexfloat << MAXCEIL << " " << TIEFE;
+  }
 }
