@@ -20,12 +20,15 @@ std::int64_t surcharged_minutes(double m, const Surcharge& s) {
   // and the binary128 factor (within 1e-33 of the decimal) truncates the same
   // way as the exact decimal. On a whole number the binary128 product
   // decides, unless the factor is a binary fraction (a percentage that is a
-  // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact.
-  if (m >= 0 && m <= 1e9 && m == std::trunc(m)) {
-    const auto hundredths = static_cast<std::int64_t>(m) * (100 + s.percent);
+  // multiple of 25: 1.25 = 5 / 4), whose binary128 constant is exact; below
+  // 2^15 minutes the binary128 steps are taken in integer arithmetic.
+  if (m >= 0 && m <= 1e9 && static_cast<double>(static_cast<std::int64_t>(m)) == m) {
+    const auto whole = static_cast<std::int64_t>(m);
+    const auto hundredths = whole * (100 + s.percent);
     if (hundredths % 100 != 0 || s.percent % 25 == 0) return hundredths / 100 + 1;
+    if (const auto n = trunc_product_plus_one(whole, s.factor)) return *n;
   }
-  return q_trunc_for_field(wide(m) * s.factor + 1.0Q);
+  return q_trunc_for_field(wide(m) * s.factor.R + 1.0Q);
 }
 
 void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {
@@ -43,15 +46,14 @@ void DECO_PROGNOSIS_CONSERVATISM(Vuno& v) {
   if (!find_first_stop(con, w, MAX_CEILING(r.tissue.CEIL), 3)) return;
   StopPressures pressures;
 
-  for (int k = 0; k <= 4; ++k) {
+  for (const Scenario& scenario : SCENARIOS) {
     take_copies(r, w);
-    const quad share = static_cast<quad>(k) / 20.0Q;
-    const QuadFactor raise(1.0Q + share);
+    const QuadFactor& raise = scenario.raise;
     con.line(" ========================");
     con.line(Layout()
                  .t(" ")
                  .t("   Konservativismusfaktor: ")
-                 .f(share * 100.0Q, 3, 0)
+                 .f(scenario.percent, 3, 0)
                  .t(" ")
                  .t("in Prozent")
                  .t(" Gewebesaettigung"));

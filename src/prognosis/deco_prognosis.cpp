@@ -20,13 +20,14 @@ void DECO_PROGNOSIS(Vuno& v) {
   r.prof.FIRST_STOP = static_cast<double>(w.FS);
 
   const LastStopRule rule(r.deco.LAST_STOP);
+  const StopTravel travel(r.deco.AR);
   for (w.S = w.FS; w.S >= 3; w.S -= 3) {
     breathe_at_stop(r, w, AMBIENT_PRESSURE(r.env, static_cast<double>(w.S)), r.gas.FN2, r.gas.FHE);
     weigh_copies(r, w);
     const double pamb_next = rule.tolerance_pressure(r.env, w.S, w.S - 3);
     stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i]); });
     LEADING_COMPARTMENT(w);
-    w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
+    w.m = STOP_MINUTES(w.TMAX, travel);
     w.sum += w.m;
     con.line(stop_line({4, "m Stopp", 8, 1}, rule.shown(w.S), "Prognose Dekozeit:", w.m)
                  .t(" ")

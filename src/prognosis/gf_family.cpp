@@ -18,7 +18,7 @@ Layout accelerated_gf_header(const DECO_SETTINGS& deco) {
 
 double plain_total(double PN2, double PHE) { return PN2 + PHE; }
 
-double gf_stop_minutes(double TMAX) { return whole_minutes(wide(TMAX)); }
+double gf_stop_minutes(double TMAX) { return whole_minutes(TMAX); }
 
 StopGas bottom_gas_table(const GAS_MIX& mix, std::int64_t) { return bottom_gas(mix); }
 

@@ -50,6 +50,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
   // The test of every step: the ambient pressure 3 m shallower, binary128.
   const quad per_metre = density_factor<quad>(r.env);
   const LastStopRule rule(r.deco.LAST_STOP);
+  const StopTravel travel(r.deco.AR);
   double sum_T = 0;  // the unrounded stop times
   for (w.S = w.FS; w.S >= 3; w.S -= 3) {
     breathe_at_stop(r, w, AMBIENT_PRESSURE(r.env, static_cast<double>(w.S)), r.gas.FN2, r.gas.FHE);
@@ -69,7 +70,7 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
     }
     LEADING_COMPARTMENT(w);
     sum_T += w.TMAX;
-    w.m = STOP_MINUTES(w.TMAX, r.deco.AR);
+    w.m = STOP_MINUTES(w.TMAX, travel);
     w.sum += w.m;
     con.line(stop_line({3, "m Stopp", 6, 2}, rule.shown(w.S), "APPROXIMATION :   ", w.TMAX)
                  .t(" ")

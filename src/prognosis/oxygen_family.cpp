@@ -46,7 +46,7 @@ void oxygen_stops(Vuno& v, StopWork& w, const OxygenStops& s) {
     // A factor of 1 leaves the times as they are.
     for (int i = 1; i <= NCOMP; ++i) w.T[i] = s.AAFAKTOR * w.T[i];
     LEADING_COMPARTMENT(w);  // TMAX; no compartment is shown
-    w.m = whole_minutes(wide(w.TMAX));
+    w.m = whole_minutes(w.TMAX);
     if (s.latency) w.m = w.m + 5.0;
     w.sum += w.m;
     w.sum_air_breaks += w.m;

@@ -41,10 +41,12 @@ void keep_mix(Records& r, const StopWork& w) {
 }
 
 void weigh_copies(Records& r, StopWork& w) {
+  const MODEL_COEFFICIENTS& c = r.coef;
   for (int i = 1; i <= NCOMP; ++i) {
-    const Weighted c = WEIGHTED_COEFFICIENTS(r.coef, i, w.N2[i], w.HE[i]);
-    w.A[i] = c.a;
-    w.B[i] = c.b;
+    // a and b of the coefficients; the rate from the update rates of the copies
+    const WeightedAb ab = weighted_ab(w.N2[i], w.HE[i], c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+    w.A[i] = ab.a;
+    w.B[i] = ab.b;
     w.K_MIX[i] = weighted_rate(w.N2[i], w.HE[i], w.kN2[i], w.kHE[i]);
   }
   keep_mix(r, w);
@@ -52,7 +54,7 @@ void weigh_copies(Records& r, StopWork& w) {
 
 std::optional<std::int64_t> FIRST_STOP_DEPTH(double ceiling, std::int64_t grid) {
   if (grid < 1) return std::nullopt;
-  const auto steps = q_trunc_to_i64(wide(ceiling) / static_cast<quad>(grid));
+  const auto steps = truncated_quotient(ceiling, grid);
   if (!steps || *steps >= std::numeric_limits<std::int64_t>::max() / grid - 1) return std::nullopt;
   return grid * (*steps + 1);
 }
@@ -106,12 +108,6 @@ void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f
   w.pi = p.total();
 }
 
-double guarded_stop_time(double P0, double Ptol, double pi, double k) {
-  if (!(P0 > pi) || !(Ptol > pi)) return 0;
-  const double t = STOP_TIME(P0, Ptol, pi, k);
-  return std::isnan(t) ? 0 : hold_at_largest(t);
-}
-
 void LEADING_COMPARTMENT(StopWork& w) {
   w.TMAX = 0;
   for (int i = 1; i <= NCOMP; ++i) {
@@ -120,9 +116,38 @@ void LEADING_COMPARTMENT(StopWork& w) {
   }
 }
 
-double STOP_MINUTES(double TMAX, double AR) { return narrow(q_trunc(wide(TMAX) + 3.0Q / wide(AR)) + 1.0Q); }
+StopTravel::StopTravel(double AR) : minutes(3.0Q / wide(AR)), near(narrow(minutes)) {}
+
+double stop_minutes_binary128(double TMAX, const StopTravel& travel) {
+  return narrow(q_trunc(wide(TMAX) + travel.minutes) + 1.0Q);
+}
+
+// u = TMAX + near in binary64 lies within 2^-53 |near| of TMAX + 3 / AR
+// for the rounding of near (2^-1074 more for a subnormal one), within
+// 2^-53 u more for its own rounding, and the binary128 sum lies within
+// 2^-112 u of the exact one: within e = 2^-52 (|near| + u) + 2^-1022 of u
+// together (the sum of the magnitudes rounds by at most 2^-53 of itself, the
+// product with 2^-52 is exact or below 2^-1022). For 0 <= u < 2^50 the
+// distance f = u - floor(u) from the whole number below is exact (u itself
+// below 1, by Sterbenz's lemma above); when u lies farther than e from both
+// whole numbers next to it (1 - f is exact from f = 1/2 on, and above 1/2
+// below it), both sums truncate to the same one, and it plus 1 is exact in
+// binary64.
+double STOP_MINUTES(double TMAX, const StopTravel& travel) {
+  const double u = TMAX + travel.near;
+  if (u >= 0 && u < 0x1p50) {
+    const double e = 0x1p-52 * (std::fabs(travel.near) + u) + 0x1p-1022;
+    const double f = u - std::floor(u);
+    if (f > e && 1.0 - f > e) return std::trunc(u) + 1.0;
+  }
+  return stop_minutes_binary128(TMAX, travel);
+}
+
+double STOP_MINUTES(double TMAX, double AR) { return STOP_MINUTES(TMAX, StopTravel(AR)); }
 
 double whole_minutes(quad t) { return held(q_trunc(t) + 1.0Q); }
+
+double whole_minutes(double t) { return hold_at_largest(std::trunc(t) + 1.0); }
 
 // A depth typed beyond any first stop but needing none, over a slow ascent
 // rate, or an ascent rate of 0 from a state file, gives an ascent beyond

@@ -23,6 +23,7 @@
 // values its steps name (FIRST_STOP, A_MIX and B_MIX, the scratch values).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -132,8 +133,13 @@ void breathe_at_stop(Records& r, StopWork& w, double pamb, double f_N2, double f
 // -((1 / k) * ln((Ptol - pi) / (P0 - pi))) when P0 > pi and Ptol > pi,
 // otherwise 0; negative when P0 already lies below Ptol. A time beyond
 // binary64 holds at the largest value of its sign (a negative one still
-// never leads); one without a value (NaN) counts as 0.
-double guarded_stop_time(double P0, double Ptol, double pi, double k);
+// never leads); one without a value (NaN) counts as 0. Inline: every stop
+// evaluates it for each compartment.
+inline double guarded_stop_time(double P0, double Ptol, double pi, double k) {
+  if (!(P0 > pi) || !(Ptol > pi)) return 0;
+  const double t = STOP_TIME(P0, Ptol, pi, k);
+  return std::isnan(t) ? 0 : hold_at_largest(t);
+}
 
 // Ptol(i) = tolerated(i) and the stop time T(i) from the total P0 = tension(i)
 // (by default PT(i)) at the inspired pressure pi.
@@ -154,12 +160,29 @@ void stop_times(StopWork& w, Tolerated tolerated) {
 // stop that no compartment reaches keeps the leader of the stop before.
 void LEADING_COMPARTMENT(StopWork& w);
 
+// The travel of the 3 m to the next stop, 3 / AR in binary128, formed once
+// for the stops of a schedule, with its nearest binary64.
+struct StopTravel {
+  explicit StopTravel(double AR);
+  quad minutes;
+  double near;
+};
 // trunc(TMAX + 3 / AR) + 1 in binary128: the stop time with the travel of
-// the 3 m to the next stop, in whole minutes.
+// the 3 m to the next stop, in whole minutes. Evaluated in binary64 where
+// the sum lies clearly between two whole numbers; in binary128 where it
+// lies at or next to one.
+double STOP_MINUTES(double TMAX, const StopTravel& travel);
 double STOP_MINUTES(double TMAX, double AR);
+// The same, always in binary128.
+double stop_minutes_binary128(double TMAX, const StopTravel& travel);
 // trunc(t) + 1 in binary128; beyond binary64 (a stop time held at the
 // largest value, times a factor above 1) it holds at the largest value.
 double whole_minutes(quad t);
+// The same for a binary64 t, evaluated in binary64 with the same result:
+// trunc(t) is exact in both, and trunc(t) + 1, exact in binary128 below
+// 2^112, is rounded once to binary64 either way; from 2^53 on t is whole and
+// even in the last place of binary64, and both sums round back to t.
+double whole_minutes(double t);
 // The stop minutes plus the whole minutes of the ascent from TIEFE at AR.
 double TTS_TOTAL(double sum, double TIEFE, double AR);
 

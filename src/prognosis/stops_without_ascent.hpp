@@ -41,7 +41,7 @@ void stops_without_ascent(Records& r, StopWork& w, StopPressures& pressures, Sto
     pressures.breathe(r, w);
     stop_times_at(AMBIENT_PRESSURE(r.env, static_cast<double>(w.S - 3)));
     LEADING_COMPARTMENT(w);
-    w.m = whole_minutes(wide(w.TMAX));
+    w.m = whole_minutes(w.TMAX);
     w.sum += w.m;
     stop_line();
     if (w.S - 3 >= 3) {

@@ -47,7 +47,7 @@ void DECO_PROGNOSIS_VGM(Vuno& v) {
     const double pamb_next = rule.tolerance_pressure(r.env, w.S, w.S - 3);
     stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i], GF_C[i]); });
     LEADING_COMPARTMENT(w);
-    w.m = whole_minutes(wide(w.TMAX));
+    w.m = whole_minutes(w.TMAX);
     const int L = w.leading;
     con.line(stop_line({2, "m Stopp", 8, 1}, rule.shown(w.S), "Prognose VGM Deko: ", w.m)
                  .t(" ")

@@ -13,8 +13,8 @@ struct ComexProcedure {
   const char* title;
   const char* prompt;
   int field_w;           // the Lambda field, Fw.2
-  quad lambda_min;       // accepted: lambda_min <= Lambda <= lambda_max
-  quad lambda_max;
+  QuadBound lambda_min;  // accepted: lambda_min <= Lambda <= lambda_max
+  QuadBound lambda_max;
   double lambda_factor;  // 10^6 or 10^12
   bool hours_in_total;   // "CS" also shows the sum in hours
 };

@@ -60,7 +60,7 @@ const Passage P16_0_FROM_4{"  ascent time from 16 m to 0 m / 0 ft:   ", 16.7};
 // The bands of 6, 5, 4 and 3 ft/h: limits of 200, 100 and 50 ft at
 // 0.312616 m per foot, rates at 0.3048 m per foot.
 struct UsnBand {
-  quad limit;
+  QuadBound limit;
   quad rate;
   const char* lead;
   const char* to;
@@ -106,7 +106,7 @@ double USN_SAT_2018(Vuno& v) {
   size_t k = 0;
   while (k + 1 < std::size(USN_2018_BANDS) && !dec_gt(MAXT, USN_2018_BANDS[k].limit)) ++k;
   const UsnBand* band = &USN_2018_BANDS[k];
-  const double T_BAND = sat_band_time(MAXT, band->limit, band->rate);
+  const double T_BAND = sat_band_time(MAXT, band->limit.value, band->rate);
   con.line(Layout()
                .t(" ")
                .nl()

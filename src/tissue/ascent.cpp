@@ -57,7 +57,8 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
   Console& con = v.con();
   const double TIEFE = r.prof.TIEFE;
   const double GESZ = r.prof.GESZ;
-  con.line(Layout().t(" Vorschlag Haldane 2:1 [m] = ").f((ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q, 6, 2));
+  Layout haldane;
+  con.line(put_haldane_depth(haldane.t(" Vorschlag Haldane 2:1 [m] = "), TIEFE));
   con.line(Layout().t(" Vorschlag Hills, B. A.: DEEP STOP [m] = ").i(q_trunc_for_field(half_sum), 5).nl());
   if (dec_ge(r.gas.FN2, 0.1Q)) {
     const struct {
@@ -75,7 +76,7 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
   if (dec_ge(r.gas.FHE, 0.1Q)) {
     for (int i = 6; i <= 8; ++i) {
       const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, r.tissue.PN2[i], r.tissue.PHE[i]);
-      const double TAU = narrow(HALF_TIME(w.k));
+      const double TAU = stored_half_time(w.k);
       Layout l;
       put_pdis_he(l.t(" PDIS fuer HE TAU = ").f(TAU, 6, 2).t(" min: "), TIEFE, GESZ, r.gas.FO2, TAU).t(" [m]");
       if (i == 8) l.nl();
@@ -96,8 +97,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   if (MAXCEIL == 0) NDL_REMAINING(v);
   // Deep stops are suggested when the deepest ceiling lies 12 m or more above
   // the current depth.
-  const quad half_sum = wide(MAXCEIL + pf.TIEFE) / 2.0Q;
-  if (half_sum >= wide(MAXCEIL) + 6.0Q) deep_stop_suggestions(v, half_sum);
+  if (deep_stops_suggested(MAXCEIL, pf.TIEFE)) deep_stop_suggestions(v, wide(MAXCEIL + pf.TIEFE) / 2.0Q);
 
   double stage = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage);

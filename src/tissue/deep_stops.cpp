@@ -1,7 +1,10 @@
 #include "tissue/deep_stops.hpp"
 
+#include <cmath>
+
 #include "platform/bounded.hpp"
 #include "platform/finite.hpp"
+#include "tissue/formulas.hpp"
 
 namespace vuno {
 
@@ -25,8 +28,8 @@ Bounded pdis(double TIEFE, Bounded x, Bounded limit) {
   return T - bounded_exp2(-x) * ((T + Bounded::exact(10.0)) - limit);
 }
 
-constexpr int PDIS_WIDTH = 6;
-constexpr int PDIS_DECIMALS = 2;
+constexpr int DEPTH_WIDTH = 6;
+constexpr int DEPTH_DECIMALS = 2;
 
 }  // namespace
 
@@ -51,14 +54,46 @@ std::optional<double> pdis_he_field(double TIEFE, double GESZ, double FO2, doubl
   return field_value(pdis(TIEFE, x, limit), d);
 }
 
+bool deep_stops_suggested_binary128(double MAXCEIL, double TIEFE) {
+  return wide(MAXCEIL + TIEFE) / 2.0Q >= wide(MAXCEIL) + 6.0Q;
+}
+
+// (MAXCEIL + TIEFE) / 2 >= MAXCEIL + 6 in binary128, where the sum
+// MAXCEIL + TIEFE is binary64 and its half is exact in binary128. From
+// 2^-1000 on the half h is exact in binary64 too, and MAXCEIL + 6 = t + e
+// exactly (TwoSum), with |e| at most half the spacing of binary64 values on
+// its side of t; the binary128 value of MAXCEIL + 6 is t + e rounded, which
+// lies between t and its neighbours' midpoints. A binary64 h other than t
+// thus lies on the same side of it as of t. Only h = t (or a tiny or
+// non-finite h) takes binary128.
+bool deep_stops_suggested(double MAXCEIL, double TIEFE) {
+  const double sum = MAXCEIL + TIEFE;
+  const double h = sum / 2;
+  const double t = MAXCEIL + 6.0;
+  if (std::fabs(sum) >= 0x1p-1000 && std::isfinite(sum) && std::isfinite(t) && h != t) return h > t;
+  return deep_stops_suggested_binary128(MAXCEIL, TIEFE);
+}
+
+quad haldane_depth(double TIEFE) { return (ATA_10M(TIEFE) / 2.0Q - 1.0Q) * 10.0Q; }
+
+std::optional<double> haldane_depth_field(double TIEFE, int d) {
+  const Bounded ata = Bounded::exact(TIEFE) / Bounded::exact(10.0) + Bounded::exact(1.0);
+  return field_value((ata / Bounded::exact(2.0) - Bounded::exact(1.0)) * Bounded::exact(10.0), d);
+}
+
+Layout& put_haldane_depth(Layout& l, double TIEFE) {
+  if (const auto v = haldane_depth_field(TIEFE, DEPTH_DECIMALS)) return l.f(*v, DEPTH_WIDTH, DEPTH_DECIMALS);
+  return l.f(haldane_depth(TIEFE), DEPTH_WIDTH, DEPTH_DECIMALS);
+}
+
 Layout& put_pdis_n2(Layout& l, double TIEFE, double GESZ, double FN2, double TAU) {
-  if (const auto v = pdis_n2_field(TIEFE, GESZ, FN2, TAU, PDIS_DECIMALS)) return l.f(*v, PDIS_WIDTH, PDIS_DECIMALS);
-  return l.f(pdis_n2(TIEFE, GESZ, FN2, TAU), PDIS_WIDTH, PDIS_DECIMALS);
+  if (const auto v = pdis_n2_field(TIEFE, GESZ, FN2, TAU, DEPTH_DECIMALS)) return l.f(*v, DEPTH_WIDTH, DEPTH_DECIMALS);
+  return l.f(pdis_n2(TIEFE, GESZ, FN2, TAU), DEPTH_WIDTH, DEPTH_DECIMALS);
 }
 
 Layout& put_pdis_he(Layout& l, double TIEFE, double GESZ, double FO2, double TAU) {
-  if (const auto v = pdis_he_field(TIEFE, GESZ, FO2, TAU, PDIS_DECIMALS)) return l.f(*v, PDIS_WIDTH, PDIS_DECIMALS);
-  return l.f(pdis_he(TIEFE, GESZ, FO2, TAU), PDIS_WIDTH, PDIS_DECIMALS);
+  if (const auto v = pdis_he_field(TIEFE, GESZ, FO2, TAU, DEPTH_DECIMALS)) return l.f(*v, DEPTH_WIDTH, DEPTH_DECIMALS);
+  return l.f(pdis_he(TIEFE, GESZ, FO2, TAU), DEPTH_WIDTH, DEPTH_DECIMALS);
 }
 
 }  // namespace vuno

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/finite.hpp"
 
@@ -24,12 +25,54 @@ double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double 
   return BUEHLMANN_ZUSCHLAG == 'Y' ? AMBIENT_PRESSURE_CORRECTED(env, d) : AMBIENT_PRESSURE(env, d);
 }
 
-double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+namespace {
+
+// The water-vapour pressure 0.063 of the alveolar pressure as its binary128
+// constant, split exactly into binary64 parts.
+constexpr QuadFactor WATER_VAPOUR(0.063Q);
+
+// (pamb - 0.063) * f of RQ = 1 in binary64, where that decides the binary64
+// value of the binary128 formula; empty where it does not.
+//
+// For 0.125 <= pamb the difference D = pamb - 0.063 is at least 0.496 pamb:
+// pamb - w0 = s + e exactly (Fast2Sum, pamb >= w0), and D = s + e - w1 - w2.
+// lo = (e - w1) - w2 rounds twice, by at most 2^-53 |e - w1| and 2^-53 |lo|,
+// each below 2^-104.3 D (|e| <= 2^-53 |s|, |s| <= 2.1 D, |w1| <= 2^-53 w0,
+// w0 <= 1.02 D). s * f = p + q exactly (fused multiply-add), and tail = q +
+// lo * f rounds twice, by at most 2^-104.3 |D f| and 2^-103.6 |D f|: p +
+// tail lies within 2^-101.5 |D f| of D f, and the binary128 formula, rounded
+// twice, within 2^-111.9 |D f|. 2^-100 |p| covers both, and |tail| lies
+// below 2^-50.5 |p|. Far from the ends of the range every rounding error is a
+// normal number or far below that bound. Without helium (f = 0) the product
+// is a zero of the sign of f.
+std::optional<double> alveolar_pressure_rq1(double pamb, double f) {
+  if (!(pamb >= 0.125 && pamb < 0x1p800)) return std::nullopt;
+  if (f == 0) return f;
+  const double s = pamb - WATER_VAPOUR.r0;
+  const double e = -WATER_VAPOUR.r0 - (s - pamb);
+  const double lo = (e - WATER_VAPOUR.r1) - WATER_VAPOUR.r2;
+  const double p = s * f;
+  const double magnitude = std::fabs(p);
+  if (!(magnitude > 0x1p-800 && magnitude < 0x1p800)) return std::nullopt;
+  const double tail = std::fma(s, f, -p) + lo * f;
+  return nearest_of_pair(p, tail, 0x1p-100 * magnitude);
+}
+
+}  // namespace
+
+double alveolar_pressure_binary128(double pamb, double f, double RQ) {
   // With RQ = 1 the carbon dioxide term is exactly 0 and adding it changes
   // nothing; leaving it out saves most of the binary128 work.
-  if (RQ == 1.0) return narrow((wide(pamb) - 0.063Q) * wide(f));
+  if (RQ == 1.0) return narrow((wide(pamb) - WATER_VAPOUR.R) * wide(f));
   const quad rq = wide(RQ);
-  return narrow(((wide(pamb) - 0.063Q) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
+  return narrow(((wide(pamb) - WATER_VAPOUR.R) + 0.053Q * ((1.0Q - rq) / rq)) * wide(f));
+}
+
+double ALVEOLAR_PRESSURE(double pamb, double f, double RQ) {
+  if (RQ == 1.0) {
+    if (const auto p = alveolar_pressure_rq1(pamb, f)) return *p;
+  }
+  return alveolar_pressure_binary128(pamb, f, RQ);
 }
 
 InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE) {
@@ -41,8 +84,6 @@ InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, doubl
 InspiredPressures inspired_pressures(Records& r, double pamb) {
   return inspired_pressures(r, pamb, r.gas.FN2, r.gas.FHE);
 }
-
-double HALDANE_UPDATE(double P, double pi_x, double k, double t) { return pi_x + (P - pi_x) * std::exp(-(k * t)); }
 
 double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) {
   const double e = std::exp(-(k * t));
@@ -87,11 +128,17 @@ double weighted_rate(double PN2, double PHE, double kN2, double kHE) {
   return weighted_by_tensions(PN2, PHE, kN2, kHE);
 }
 
+WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE) {
+  const MODEL_COEFFICIENTS& c = r.coef;
+  const WeightedAb ab = weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+  r.mix.A_MIX[i] = ab.a;
+  r.mix.B_MIX[i] = ab.b;
+  return ab;
+}
+
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE) {
-  const Weighted w = WEIGHTED_COEFFICIENTS(r.coef, i, PN2, PHE);
-  r.mix.A_MIX[i] = w.a;
-  r.mix.B_MIX[i] = w.b;
-  return w;
+  const WeightedAb ab = set_mixed_ab(r, i, PN2, PHE);
+  return {ab.a, ab.b, weighted_rate(PN2, PHE, r.coef.K_N2[i], r.coef.K_HE[i])};
 }
 
 double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
@@ -151,7 +198,22 @@ NdlResult NDL_TIME(Records& r, const Comp& PN2, const Comp& PHE, double pamb) {
 
 NdlResult NDL_TIME(Records& r, double pamb) { return NDL_TIME(r, r.tissue.PN2, r.tissue.PHE, pamb); }
 
-double RATE_CONSTANT(double TAU) { return narrow(Q_LN2 / wide(TAU)); }
+namespace {
+constexpr QuadFactor LN2(Q_LN2);
+}  // namespace
+
+double RATE_CONSTANT(double TAU) { return narrow_quotient(LN2, TAU); }
+
+double stored_half_time(double k) {
+  // Within the range of binary64 the stored half-time is the binary64
+  // quotient (from binary128 exactly as narrow(HALF_TIME(k)) does), beyond
+  // it the largest value of its sign. A binary128 quotient that overflows
+  // binary64 also rounds to an infinity or to the largest value: both hold
+  // there. NaN holds at the largest value, as in HALF_TIME.
+  const double t = narrow_quotient(LN2, k);
+  if (!(std::fabs(t) <= LARGEST_DOUBLE)) return t < 0 ? -LARGEST_DOUBLE : LARGEST_DOUBLE;
+  return t;
+}
 
 quad HALF_TIME(double k) {
   const quad t = Q_LN2 / wide(k);
@@ -163,8 +225,10 @@ quad HALF_TIME(double k) {
 }
 
 HoursMinutes HOURS_MINUTES(double t) {
-  const quad q = wide(t);
-  return {q_trunc_for_field(q / 60.0Q), q_fmod(q, 60.0Q)};
+  // trunc(t / 60) of the binary128 quotient, and the remainder t - 60
+  // trunc(t / 60), which is exact in binary64 as in binary128.
+  const auto hours = truncated_quotient(t, 60);
+  return {hours ? *hours : (t < 0 ? INT64_MIN : INT64_MAX), wide(std::fmod(t, 60.0))};
 }
 
 Layout& put_hours_minutes(Layout& l, double t, std::string_view label) {
@@ -205,8 +269,8 @@ void sum_tensions(TISSUE_STATE& ts, int i) { ts.PSUM[i] = hold_at_largest(ts.PN2
 void settle_compartment(Records& r, int i) {
   TISSUE_STATE& ts = r.tissue;
   sum_tensions(ts, i);
-  const Weighted w = set_mixed_coefficients(r, i, ts.PN2[i], ts.PHE[i]);
-  tolerance_and_ceiling(r, i, w.a, w.b);
+  const WeightedAb ab = set_mixed_ab(r, i, ts.PN2[i], ts.PHE[i]);
+  tolerance_and_ceiling(r, i, ab.a, ab.b);
 }
 
 }  // namespace vuno

@@ -44,8 +44,11 @@ double AMBIENT_PRESSURE_CORRECTED(const ENVIRONMENT& env, double d);
 double loading_pressure(const ENVIRONMENT& env, char BUEHLMANN_ZUSCHLAG, double d);
 
 // Inspired inert-gas pressure ((pamb - 0.063) + 0.053 * ((1 - RQ) / RQ)) * f,
-// in binary128 including the product with f.
+// in binary128 including the product with f. With RQ = 1 it is evaluated in
+// binary64 where that decides the stored value, in binary128 elsewhere.
 double ALVEOLAR_PRESSURE(double pamb, double f, double RQ);
+// The same, always in binary128.
+double alveolar_pressure_binary128(double pamb, double f, double RQ);
 
 // The inspired pressures pi_N2 and PINSP_HE at pamb of the gas fractions
 // f_N2 and f_HE (without fractions, those of the current gas). PINSP_HE is
@@ -60,8 +63,11 @@ struct InspiredPressures {
 InspiredPressures inspired_pressures(Records& r, double pamb, double f_N2, double f_HE);
 InspiredPressures inspired_pressures(Records& r, double pamb);
 
-// Tension after t minutes at the constant inspired pressure pi_x.
-double HALDANE_UPDATE(double P, double pi_x, double k, double t);
+// Tension after t minutes at the constant inspired pressure pi_x. Inline:
+// every stay at a stop evaluates it for each compartment and gas.
+inline double HALDANE_UPDATE(double P, double pi_x, double k, double t) {
+  return pi_x + (P - pi_x) * std::exp(-(k * t));
+}
 
 // Tension after t minutes of a linear change of the inspired pressure from
 // pi0_x at the rate R_x (bar/min).
@@ -102,7 +108,9 @@ struct WeightedAb {
   double b;
 };
 WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE);
-// The same, with A_MIX(i) and B_MIX(i) written to MIXED_COEFFICIENTS.
+// a and b of compartment i weighted by PN2 and PHE, written to A_MIX(i) and
+// B_MIX(i) of MIXED_COEFFICIENTS; with the rate constant weighted the same way.
+WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE);
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE);
 
 // Tolerated ambient pressure (PSUM - a) * b, unclamped.
@@ -165,6 +173,9 @@ double RATE_CONSTANT(double TAU);
 // The half-time ln 2 / k, binary128; beyond the range of binary64 (a rate of
 // 0 or very near it) it holds at the largest binary64 value of its sign.
 quad HALF_TIME(double k);
+// narrow(HALF_TIME(k)), the half-time as it is stored, in binary64 where
+// that decides it.
+double stored_half_time(double k);
 
 // A time in minutes as whole hours (truncated toward zero) and the rest of
 // the minutes, with the sign of the time.

@@ -16,21 +16,25 @@ namespace {
 
 const char* const PROTOCOL_NAME = "PROTOCOL.TXT";
 
-// CNS time limits: the first bound (atm) not exceeded gives the limit (min).
+// CNS time limits: the first bound not exceeded gives the limit (min). The
+// bounds are in atm, compared in bar: bound * 1.01325 in binary128, formed
+// when the program is compiled.
 struct CnsLimit {
-  quad bound_atm;
+  QuadBound bound_bar;
   double limit;
 };
+constexpr quad ATM = 1.01325Q;
 const CnsLimit CNS_LIMITS[] = {
-    {0.7Q, 570},  {0.8Q, 450},  {0.9Q, 360},  {1.0Q, 300},  {1.1Q, 240},  {1.2Q, 210}, {1.25Q, 195}, {1.3Q, 180},
-    {1.35Q, 165}, {1.4Q, 150},  {1.45Q, 135}, {1.5Q, 120},  {1.55Q, 83},  {1.6Q, 45},  {1.7Q, 40},   {1.8Q, 35},
-    {1.9Q, 30},   {2.0Q, 25},   {2.1Q, 20},   {2.2Q, 15},   {2.3Q, 13.5}, {2.4Q, 12},  {2.5Q, 10},
+    {0.7Q * ATM, 570},  {0.8Q * ATM, 450},  {0.9Q * ATM, 360},  {1.0Q * ATM, 300},  {1.1Q * ATM, 240},
+    {1.2Q * ATM, 210},  {1.25Q * ATM, 195}, {1.3Q * ATM, 180},  {1.35Q * ATM, 165}, {1.4Q * ATM, 150},
+    {1.45Q * ATM, 135}, {1.5Q * ATM, 120},  {1.55Q * ATM, 83},  {1.6Q * ATM, 45},   {1.7Q * ATM, 40},
+    {1.8Q * ATM, 35},   {1.9Q * ATM, 30},   {2.0Q * ATM, 25},   {2.1Q * ATM, 20},   {2.2Q * ATM, 15},
+    {2.3Q * ATM, 13.5}, {2.4Q * ATM, 12},   {2.5Q * ATM, 10},
 };
 
 double cns_limit(double pO2) {
-  const quad p = wide(pO2);
   for (const CnsLimit& row : CNS_LIMITS) {
-    if (!(p > row.bound_atm * 1.01325Q)) return row.limit;
+    if (!dec_gt(pO2, row.bound_bar)) return row.limit;
   }
   return 5;
 }
@@ -129,13 +133,15 @@ double account_segment(Records& r, char kind) {
   // The OTU.
   if (pO2_atm >= 0.5) add_term(ox.OTU, ZEIT * std::pow((pO2_atm - 0.5) / 0.5, 1.0 / 1.2));
   // The CNS clock.
-  if (wide(pO2) >= 0.55Q * 1.01325Q) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
+  if (dec_ge(pO2, 0.55Q * ATM)) add_term(ox.CNS, 100.0 * ZEIT / cns_limit(pO2));
   // The K value of CNS toxicity.
   add_root_term(ox.KROOT_CNS_OT, ox.K_CNS_OT, ZEIT * std::pow(pO2_atm, 3.4));
-  // The K value of pulmonary toxicity.
+  // The K value of pulmonary toxicity; the power of pO2 it shares with the
+  // ESOT.
+  const double pO2_power = std::pow(pO2_atm, 4.57 / 2.0);
   double d = 0;
   if (pO2_atm >= 0.5) {
-    d = (ZEIT / 60.0) * std::pow(pO2_atm, 4.57 / 2.0);
+    d = (ZEIT / 60.0) * pO2_power;
   } else if (ox.KROOT_P_OT > 0) {
     d = std::sqrt(ox.KROOT_P_OT * std::exp(-(-0.42 + 0.384 * pO2_atm) * ZEIT / 60.0));
   }
@@ -145,7 +151,7 @@ double account_segment(Records& r, char kind) {
   }
   add_root_term(ox.KROOT_P_OT, ox.K_P_OT, d);
   // The ESOT.
-  add_term(ox.ESOT, ZEIT * std::pow(pO2_atm, 4.57 / 2.0));
+  add_term(ox.ESOT, ZEIT * pO2_power);
   // The decay at the surface.
   if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
     set_held(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
@@ -202,7 +208,8 @@ void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
     return;
   }
   const double gas = account_segment(v.r, PROTMODE);
-  write_protocol_lines(v, {segment_row(v.r, PROTMODE, gas)});
+  // Without a protocol the row is not written, and nothing else reads it.
+  if (v.protocol) write_protocol_lines(v, {segment_row(v.r, PROTMODE, gas)});
 }
 
 void protocol_close(Vuno& v) { v.protocol.reset(); }

@@ -18,7 +18,7 @@ void SHOW_MIX_MATRIX(Vuno& v) {
     const double PHE = r.tissue.PHE[I];
     const Weighted w = set_mixed_coefficients(r, I, PN2, PHE);
     // The N2 half-time from its rate constant, the He half-time as stored.
-    const double tau_N2 = narrow(HALF_TIME(r.coef.K_N2[I]));
+    const double tau_N2 = stored_half_time(r.coef.K_N2[I]);
     const double tau = weighted_by_tensions(PN2, PHE, tau_N2, r.coef.TAU_HE[I]);
     con.line(Layout()
                  .t(" ")

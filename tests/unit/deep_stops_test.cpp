@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fields.hpp"
@@ -156,5 +157,62 @@ TEST(DeepStops, ValuesBeyondTheFieldAndTheRange) {
   for (const auto& c : cases) {
     EXPECT_EQ(printed(c.a), c.expected) << describe(c.a);
     EXPECT_EQ(printed_binary128(c.a), c.expected) << describe(c.a);
+  }
+}
+
+// The Haldane 2:1 depth printed from binary64 is the field of the binary128
+// value: depths as planned, ties of the field (TIEFE / 2 - 5 on a half of the
+// last digit, exact in binary: left to binary128), values next to the ties,
+// and huge, tiny, negative values and 0.
+TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
+  Random rnd;
+  std::vector<double> depths = {0.0, -0.0, 10.0, 10.25, 10.75, 9.99, 1e300, -1e300, 5e-324, 1e7, 199999.99};
+  for (int n = 0; n < 30000; ++n) {
+    depths.push_back(rnd.between(0.0, 300.0));
+    depths.push_back(rnd.spread(-1074, 1023));
+    // TIEFE / 2 - 5 next to a half of the last digit
+    const double tie = 2.0 * (static_cast<double>(static_cast<int>(rnd.between(-1000.0, 60000.0))) + 0.5) / 100.0 + 10.0;
+    depths.push_back(tie);
+    depths.push_back(std::nextafter(tie, 0.0));
+    depths.push_back(std::nextafter(tie, 1e9));
+  }
+  for (const double TIEFE : depths) {
+    Layout l;
+    ASSERT_EQ(put_haldane_depth(l, TIEFE).text(), format_f(haldane_depth(TIEFE), 6, 2)) << std::hexfloat << TIEFE;
+  }
+  // Binary64 decides nearly every planned depth.
+  int decided = 0;
+  for (int n = 0; n < 10000; ++n) {
+    if (haldane_depth_field(rnd.between(0.0, 300.0), 2)) ++decided;
+  }
+  EXPECT_GT(decided, 9990);
+  // 10.25 m: 0.125 exactly, a tie that the field rounds to even
+  EXPECT_FALSE(haldane_depth_field(10.25, 2).has_value());
+  Layout l;
+  EXPECT_EQ(put_haldane_depth(l, 10.25).text(), "  0.12");
+}
+
+// Whether deep stops are suggested, in binary64, is the binary128 answer:
+// random ceilings and depths, depths 12 m below the ceiling and a few units
+// of the last place off, the half on the binary64 value of MAXCEIL + 6 with
+// that sum rounded either way, tiny, huge, negative, infinite values and NaN.
+TEST(DeepStops, SuggestionIsThatOfBinary128) {
+  Random rnd;
+  std::vector<std::pair<double, double>> cases = {
+      {0.0, 12.0}, {0.0, 11.999999999999998}, {1e-300, 12.0}, {-1e-300, 12.0}, {3.0, 15.0}, {1e300, 1e308},
+      {INFINITY, 1.0}, {1.0, INFINITY}, {-INFINITY, INFINITY}, {std::nan(""), 20.0}, {0x1p-1074, 12.0}};
+  for (int n = 0; n < 30000; ++n) {
+    const double MAXCEIL = rnd.between(0.0, 60.0), TIEFE = rnd.between(0.0, 120.0);
+    cases.push_back({MAXCEIL, TIEFE});
+    const double twelve = MAXCEIL + 12.0;
+    for (int u = -2; u <= 2; ++u) cases.push_back({MAXCEIL, twelve + u * twelve * 0x1p-52});
+    // a ceiling whose sum with 6 rounds, and the depth that puts the half on it
+    const double small = rnd.spread(-80, -40);
+    cases.push_back({small, 2 * (small + 6.0) - small});
+    cases.push_back({rnd.spread(-1074, 1023), rnd.spread(-1074, 1023)});
+  }
+  for (const auto& [MAXCEIL, TIEFE] : cases) {
+    ASSERT_EQ(deep_stops_suggested(MAXCEIL, TIEFE), deep_stops_suggested_binary128(MAXCEIL, TIEFE))
+        << std::hexfloat << MAXCEIL << " " << TIEFE;
   }
 }

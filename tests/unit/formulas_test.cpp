@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
@@ -37,6 +40,102 @@ TEST(Formulas, AmbientAndInspiredPressures) {
   EXPECT_NEAR(ALVEOLAR_PRESSURE(1.013, 1.0, 0.8), 0.96325, 1e-15);
   EXPECT_EQ(ALVEOLAR_PRESSURE(5.0, 0.0, 1.0), 0.0);
   EXPECT_NEAR(ascent_pressure_rate(env, 9.0, 0.7902), -(9.0 * 0.0979098877995 * 0.7902), 1e-15);
+}
+
+// The inspired pressure of RQ = 1 in binary64 is bit for bit that of the
+// binary128 formula: on random ambient pressures and fractions, at the edge
+// 0.125 of the binary64 path and below it, for fractions of 0 and -0, tiny,
+// huge and negative ones, and next to the ends of the range.
+TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
+  std::uint64_t seed = 0x853C49E6748FEA9Bu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  const double LARGEST = std::numeric_limits<double>::max();
+  std::vector<double> pressures = {0.125, 0.125 - 0x1p-55, 0.063, 0.0630000001, 0.1, 0.0, -1.0, 1.013, 1.063, 1.0,
+                                   2.0, 0x1p800, 0x1p799, 1e300, LARGEST};
+  std::vector<double> fractions = {0.0, -0.0, 1.0, 0.79, 0.7902, 0.35, 0.5, 0.25, -0.5, 0x1p-800, 0x1p-790, 1e-300,
+                                   5e-324, 0x1p800, 1e300, std::numeric_limits<double>::infinity()};
+  for (int n = 0; n < 3000; ++n) {
+    pressures.push_back(0.125 + unit() * 40.0);
+    pressures.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 40) - 3));
+    fractions.push_back(unit());
+  }
+  for (int n = 0; n < 100; ++n) fractions.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 1600) - 800));
+  for (size_t a = 0; a < pressures.size(); ++a) {
+    // every pressure with a few fractions, and the listed ones with all
+    const size_t count = a < 15 ? fractions.size() : 6;
+    for (size_t k = 0; k < count; ++k) {
+      const double pamb = pressures[a];
+      const double f = fractions[a < 15 ? k : (next() % fractions.size())];
+      const double expected = alveolar_pressure_binary128(pamb, f, 1.0);
+      const double got = ALVEOLAR_PRESSURE(pamb, f, 1.0);
+      ASSERT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)))
+          << std::hexfloat << pamb << " " << f << ": " << got << " against " << expected;
+    }
+  }
+}
+
+// The stored half-time and rate constant in binary64 are those of the
+// binary128 quotients: on random rates and half-times, for 0, -0, NaN, rates
+// so small that the half-time leaves binary64, and huge ones.
+TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
+  std::uint64_t seed = 0x94D049BB133111EBu;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<double> values = {0.0, -0.0, std::nan(""), 5e-324, 1e-310, 1e-308, -1e-308, 1e308, 4.0, 635.0, 1.51,
+                                std::numeric_limits<double>::infinity()};
+  for (int n = 0; n < 20000; ++n) {
+    const double significand = 1.0 + static_cast<double>(next() >> 11) * 0x1p-53;
+    values.push_back(std::ldexp(significand, static_cast<int>(next() % 40) - 20));
+    values.push_back(std::ldexp(significand, static_cast<int>(next() % 2100) - 1070));
+  }
+  for (const double x : values) {
+    const double half_time = narrow(HALF_TIME(x));
+    const double stored = stored_half_time(x);
+    ASSERT_EQ(std::memcmp(&stored, &half_time, sizeof stored), 0) << std::hexfloat << x;
+    const double rate = narrow(Q_LN2 / wide(x));
+    const double k = RATE_CONSTANT(x);
+    ASSERT_TRUE(std::memcmp(&k, &rate, sizeof k) == 0 || (std::isnan(k) && std::isnan(rate))) << std::hexfloat << x;
+  }
+}
+
+// The hours and minutes in binary64 are those of the binary128 quotient and
+// remainder: random times, times on and next to whole hours, negative ones,
+// and times beyond the 64-bit range of the hours, infinite and NaN.
+TEST(Formulas, HoursAndMinutesInBinary64AreThoseOfBinary128) {
+  std::uint64_t seed = 0xD1B54A32D192ED03u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<double> times = {0.0, -0.0, 60.0, -60.0, 59.99999999999999, 999.99, 1e20, -1e20, 1e300,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::nan("")};
+  for (int n = 0; n < 20000; ++n) {
+    times.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * 6000.0 - 600.0);
+    const double hour = 60.0 * static_cast<double>(next() % 5000);
+    times.push_back(std::nextafter(hour, 0.0));
+    times.push_back(std::nextafter(hour, 1e9));
+  }
+  for (const double t : times) {
+    const HoursMinutes hm = HOURS_MINUTES(t);
+    const quad q = wide(t);
+    EXPECT_EQ(hm.hours, q_trunc_for_field(q / 60.0Q)) << std::hexfloat << t;
+    const quad minutes = q_fmod(q, 60.0Q);
+    const bool same = std::memcmp(&hm.minutes, &minutes, sizeof minutes) == 0;
+    EXPECT_TRUE(same || (!q_finite(minutes) && !q_finite(hm.minutes))) << std::hexfloat << t;
+  }
 }
 
 TEST(Formulas, HaldaneAndSchreinerUpdates) {

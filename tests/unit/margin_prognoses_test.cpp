@@ -83,13 +83,30 @@ TEST(Conservatism, SurchargeColumnsUseTheBinary128Constants) {
   }
   // Every whole number of minutes against the plain binary128 product.
   for (const Surcharge& s : {SURCHARGE_15, SURCHARGE_20, SURCHARGE_25}) {
-    for (int m = 0; m <= 20000; ++m) {
-      ASSERT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(static_cast<double>(m)) * s.factor + 1.0Q))
+    for (int m = 0; m <= 40000; ++m) {
+      ASSERT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(static_cast<double>(m)) * s.factor.R + 1.0Q))
           << m << " " << s.percent;
     }
-    for (const double m : {0.5, 1e12, 1e300, -3.0}) {
-      EXPECT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(m) * s.factor + 1.0Q)) << m;
+    for (const double m : {0.5, 1e12, 1e300, -3.0, 1e9, 999999980.0}) {
+      EXPECT_EQ(surcharged_minutes(m, s), q_trunc_for_field(wide(m) * s.factor.R + 1.0Q)) << m;
     }
+  }
+}
+
+// The constants of the scenarios, formed when compiling, are bit for bit
+// those the same steps give at run time.
+TEST(Conservatism, ScenarioConstantsAreThoseOfRunTime) {
+  for (int k = 0; k <= 4; ++k) {
+    volatile int kept = k;  // the run-time steps, not ones the compiler folds
+    const quad share = static_cast<quad>(kept) / 20.0Q;
+    const quad percent = share * 100.0Q;
+    const quad factor = 1.0Q + share;
+    const Scenario& s = SCENARIOS[k];
+    EXPECT_EQ(std::memcmp(&s.share, &share, sizeof(quad)), 0) << k;
+    EXPECT_EQ(std::memcmp(&s.percent, &percent, sizeof(quad)), 0) << k;
+    EXPECT_EQ(std::memcmp(&s.raise.R, &factor, sizeof(quad)), 0) << k;
+    EXPECT_TRUE(wide(s.raise.r0) + wide(s.raise.r1) + wide(s.raise.r2) == factor) << k;
+    EXPECT_EQ(s.raise.r0, narrow(factor)) << k;
   }
 }
 
@@ -105,6 +122,12 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
   factors.push_back(1.0Q / 3.0Q);
   factors.push_back(2.0Q / 3.0Q + 1.0Q);
   factors.push_back(Q_LN2 * 1.7Q);
+  // negative, and far from 1 so that products leave the normal range
+  factors.push_back(-1.1Q);
+  factors.push_back(1.3Q * 0x1p-1000Q);
+  factors.push_back(1.7Q * 0x1p1000Q);
+  factors.push_back(0x1p-16400Q);  // subnormal in binary128
+  factors.push_back(0.0Q);
   std::uint64_t seed = 0x9E3779B97F4A7C15u;
   auto next = [&seed] {
     seed ^= seed << 13;
@@ -112,29 +135,41 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
     seed ^= seed << 17;
     return seed;
   };
-  std::vector<double> tensions = {1.0, 1.0 + 0x1p-52, 1.5, 2.0 - 0x1p-52, 0.8004726, 3.0717418, 0.0, -1.25,
-                                  1e-300, 1e300, std::numeric_limits<double>::infinity()};
+  std::vector<double> tensions = {1.0, 1.0 + 0x1p-52, 1.5, 2.0 - 0x1p-52, 0.8004726, 3.0717418, 0.0, -0.0, -1.25,
+                                  1e-300, 1e300, 0x1p-900, 0x1p900, 5e-324, -3.0717418,
+                                  std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 40000; ++n) {
     // random tensions from 0.001 to 40 bar, and random binary64 patterns
     const double u = static_cast<double>(next() >> 11) * 0x1p-53;
     tensions.push_back(0.001 + u * 40.0);
+    if (n % 7 == 0) tensions.push_back(-(0.001 + u * 40.0));
     if (n % 10 == 0) {
       double bits;
       const std::uint64_t b = (next() & 0x3FFFFFFFFFFFFFFFu) | 0x3000000000000000u;
       std::memcpy(&bits, &b, sizeof bits);
       tensions.push_back(bits);
+      const std::uint64_t any = next();  // any sign and exponent
+      std::memcpy(&bits, &any, sizeof bits);
+      tensions.push_back(bits);
     }
+  }
+  for (int n = 0; n < 20; ++n) {
+    // random significands of 113 bits
+    const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
+    factors.push_back(1.0Q + u);
   }
   for (const quad R : factors) {
     const QuadFactor raise(R);
-    EXPECT_TRUE(wide(raise.r0) + wide(raise.r1) + wide(raise.r2) == R);
+    if (q_fabs(R) > 0x1p-900Q && q_fabs(R) < 0x1p900Q) {
+      EXPECT_TRUE(wide(raise.r0) + wide(raise.r1) + wide(raise.r2) == R);
+    }
     for (const double P : tensions) {
       const double expected = narrow(wide(P) * R);
       const double got = narrow_product(P, raise);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(got));
       } else {
-        ASSERT_EQ(got, expected) << std::hexfloat << P << " " << narrow(R);
+        ASSERT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0) << std::hexfloat << P << " " << narrow(R);
       }
     }
   }

@@ -49,6 +49,67 @@ TEST(StopSearch, LargestCeilingHoldsBeyondTheRange) {
   EXPECT_EQ(largest_ceiling(env, [](int i) { return i == 7 ? 1e308 : 1.5; }), std::numeric_limits<double>::max());
 }
 
+// The stop minutes in binary64 are those of the binary128 sum: on random
+// stop times and ascent rates, on sums a few units of the last place from a
+// whole number (where the binary128 sum decides), at 0, on negative, tiny
+// and huge values, and for rates of 0, below 0 and beyond binary64.
+TEST(StopSearch, StopMinutesInBinary64AreThoseOfBinary128) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  std::vector<double> rates = {9.0, 10.0, 3.0, 1.0, 7.0, 0.1, 18.0, 0.0, -9.0, 1e-300, 1e300, 5e-324,
+                               std::numeric_limits<double>::infinity()};
+  for (int n = 0; n < 40; ++n) rates.push_back(0.5 + unit() * 30.0);
+  std::vector<double> offsets = {0.0, -0.0, 1e-300, -1e-300};
+  for (int k = 1; k <= 4; ++k) offsets.insert(offsets.end(), {k * 0x1p-52, -k * 0x1p-52, k * 0x1p-46, -k * 0x1p-46});
+  const double LARGEST = std::numeric_limits<double>::max();
+  for (const double AR : rates) {
+    const StopTravel travel(AR);
+    std::vector<double> times = {0.0, -0.0, 5e-324, 0.5, 2.0 / 3.0, 1e15, 0x1p50, 0x1p52, 0x1p60, LARGEST, -1.0,
+                                 -2.5, -LARGEST};
+    for (int n = 0; n < 600; ++n) {
+      times.push_back(unit() * 200.0);
+      times.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 120) - 60));
+      // TMAX with TMAX + 3 / AR next to a whole number
+      const double whole = static_cast<double>(next() % 400);
+      const double close = narrow(wide(whole) - travel.minutes);
+      for (const double o : offsets) times.push_back(close + o * (close > 1 ? close : 1.0));
+    }
+    for (const double TMAX : times) {
+      const double expected = stop_minutes_binary128(TMAX, travel);
+      const double got = STOP_MINUTES(TMAX, travel);
+      ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+          << std::hexfloat << TMAX << " AR " << AR << ": " << got << " against " << expected;
+    }
+  }
+}
+
+// trunc(t) + 1 in binary64 is the binary128 value for every binary64 t.
+TEST(StopSearch, WholeMinutesOfABinary64TimeAreThoseOfBinary128) {
+  const double LARGEST = std::numeric_limits<double>::max();
+  std::vector<double> times = {0.0, -0.0, 0.5, -0.5, 0.999999999999, 1.0, -1.0, 0x1p52 - 0.5, 0x1p52, 0x1p52 + 1,
+                               0x1p53, 0x1p53 + 2, 0x1p112, 0x1p113, LARGEST, -LARGEST, 5e-324,
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::uint64_t bits = 0x3FF0000000000001u;
+  for (int n = 0; n < 20000; ++n) {
+    bits = bits * 6364136223846793005u + 1442695040888963407u;
+    double t;
+    std::memcpy(&t, &bits, sizeof t);
+    if (!std::isnan(t)) times.push_back(t);
+  }
+  for (const double t : times) {
+    const double expected = whole_minutes(wide(t));
+    ASSERT_TRUE(whole_minutes(t) == expected && std::signbit(whole_minutes(t)) == std::signbit(expected))
+        << std::hexfloat << t;
+  }
+  EXPECT_TRUE(std::isnan(whole_minutes(std::nan(""))));
+}
+
 TEST(StopSearch, StopMinutesAddTheTravelBeforeTruncating) {
   EXPECT_EQ(STOP_MINUTES(7.4, 9.0), 8.0);  // trunc(7.4 + 0.333...) + 1
   EXPECT_EQ(STOP_MINUTES(0.0, 9.0), 1.0);
