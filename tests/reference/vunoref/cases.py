@@ -127,6 +127,9 @@ def plot_state_cases():
                                           ("PRT", 0, 25.0)])
     yield ("p_warnings_below_limits", "P", [("LUFTDRUCK", 0, below(1.6)), ("FO2", 0, 1.0),
                                              ("CNS", 0, below(100.0)), ("PRT", 0, below(25.0))])
+    # A gas without oxygen, which only a state file can set: no depth fits the
+    # MOD field.
+    yield ("p_gas_without_oxygen", "P", [("FO2", 0, 0.0), ("FHE", 0, 0.0), ("FN2", 0, 1.0)])
     # An infinite percentage (t = 0) draws no bar; a negative one runs off
     # the bottom.
     p0 = 1.013
@@ -192,6 +195,9 @@ def plot_examples(check):
     colours = [c[1][0] for c in v.calls if c[0] == "SETTEXTCOLOR"]
     check('"P" with O2 at 6 m: pO2 colour', colours[2], 12.0)
     check('"P" with O2 at 6 m: EAD field', [t for t in texts if t.startswith("EAD")][0], "EAD (in m): ****")
+    v = plot_state([("FO2", 0, 0.0), ("FHE", 0, 0.0), ("FN2", 0, 1.0)], "P")
+    texts = [c[2] for c in v.calls if c[0] == "VALUE"]
+    check('"P" with FO2 = 0: MOD field', [t for t in texts if t.startswith("MOD")][0], "MOD @ 1,6 atm pO2:  ***")
     v = plot_state([], "HM")
     rects = [c[1][2] for c in v.calls if c[0] == "RECTANGLE_W"]
     check('"HM" at start: bar heights', set(rects), {0.0})

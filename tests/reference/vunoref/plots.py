@@ -85,7 +85,7 @@ class Plots:
         he_line = self.FHE * p
         sum_line = (self.FHE + self.FN2) * p
         ead = ((Q(self.FN2) * Q(100)) * (Q(self.TIEFE) + Q(10))) / Q(79) - Q(10)
-        mod = (Q("1.6") / Q(self.FO2) - Q(1)) * Q(10)
+        mod = self.mod_depth("1.6")  # the MOD of "T"
 
         self.call("SETTEXTCOLOR", 12 if Q(po2) >= Q("1.6") else 15)
         self.text_at(3, 1, "Sauerstoffpartialdruck: ")
