@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "plots/commands.hpp"
+#include "prognosis/ndl_table.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/setup.hpp"
 #include "support/plot_cases.hpp"
@@ -163,6 +164,19 @@ TEST(PressurePlot, ShowsTheSurfaceAtTheStart) {
   const auto calls = recorded_calls("p_at_start");
   EXPECT_EQ(text_colour_of(calls, "  0.212"), 15);
   EXPECT_EQ(text_colour_of(calls, "MOD @ 1,6 atm pO2:  66."), 15);
+}
+
+// A gas without oxygen (only a state file can set one): "P" and "T" share
+// the one maximum operating depth, which stays finite and lies beyond every
+// field, so the field shows asterisks without being handed an infinity.
+TEST(PressurePlot, GasWithoutOxygenHasAFiniteDepthBeyondTheField) {
+  const GAS_MIX no_oxygen{0.0, 0.0, 1.0};
+  for (const quad pO2 : {1.6Q, 1.0Q, 3.0Q}) {
+    const quad depth = MOD_DEPTH(no_oxygen, pO2);
+    EXPECT_TRUE(q_finite(depth));
+    EXPECT_GT(narrow(depth), 1e9);
+  }
+  EXPECT_EQ(text_colour_of(recorded_calls("p_gas_without_oxygen"), "MOD @ 1,6 atm pO2:  ***"), 15);
 }
 
 // The shared records that a plot could touch, compared value for value.
