@@ -127,6 +127,37 @@ TEST(ProcessBoundary, SignalsEndTheRunLikeTheEndOfTheInput) {
   }
 }
 
+TEST(ProcessBoundary, ASignalEndsTheRunWhileItsOutputWaitsForAReaderThatTakesNothing) {
+  // Far more text than a pipe holds, every line typed at once, and the
+  // reader of the screen (or of standard error) never reads: the program
+  // comes to wait for it. SIGTERM then ends the run there; what it could
+  // not write is dropped, and the protocol gets its last row.
+  std::string screen_text = "comment\n";
+  for (int k = 0; k < 300; ++k) screen_text += "Z\n\n\n";  // "Z" waits twice for Enter
+  std::string diagnostics = "comment\n";
+  for (int k = 0; k < 2000; ++k) diagnostics += "NC\n10\n";  // no F10.TXT: one line on standard error each
+  const struct {
+    const char* unread;
+    LiveBinary::Via via;
+    std::string typed;
+  } cases[] = {
+      {"standard output", LiveBinary::Via::PIPES, screen_text + "Q\n"},
+      {"standard error", LiveBinary::Via::ERRORS_UNREAD, diagnostics + "Q\n"},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    LiveBinary vuno(root.path(), c.via);
+    vuno.type(c.typed);
+    ASSERT_TRUE(vuno.wait_until_asleep()) << c.unread;
+    vuno.send(SIGTERM);
+    const BinaryResult r = vuno.finish(60, false);
+    ASSERT_TRUE(r.exited) << c.unread << ": still waiting for its reader";
+    EXPECT_EQ(r.status, 128 + SIGTERM) << c.unread;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW)) << c.unread;
+    EXPECT_EQ(r.err, "") << c.unread;
+  }
+}
+
 TEST(ProcessBoundary, ASignalWhileStateFilesAreWrittenLeavesEveryFileWhole) {
   // Many writes of "F" in a row, and SIGTERM somewhere among them: the write
   // under way completes, no temporary file stays, the state file is whole.
