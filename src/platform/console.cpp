@@ -1,6 +1,7 @@
 #include "platform/console.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,10 +74,22 @@ constexpr size_t OUTPUT_CHUNK = 8192;
 constexpr int STATUS_BROKEN_PIPE = 128 + SIGPIPE;
 constexpr int STATUS_OUTPUT_FAILED = 1;
 
+// Whether a write to the descriptor may wait for a reader: anything but a
+// file on a disk (a pipe, a socket, a terminal).
+bool writes_may_wait(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd, bool echo, Diagnostics& err)
-    : in_fd_(in_fd), out_fd_(out_fd), line_buffered_(::isatty(out_fd) != 0), echo_(echo), err_(err) {}
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      line_buffered_(::isatty(out_fd) != 0),
+      out_waits_(writes_may_wait(out_fd)),
+      echo_(echo),
+      err_(err) {}
 
 TerminalConsole::~TerminalConsole() { flush(); }
 
@@ -91,7 +104,7 @@ void TerminalConsole::flush() {
     out_.clear();
     return;
   }
-  const int failed = write_fully(out_fd_, out_, true);
+  const int failed = write_fully(out_fd_, out_, out_waits_);
   out_.clear();
   if (failed == 0) return;
   output_lost_ = true;

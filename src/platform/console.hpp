@@ -85,7 +85,10 @@ class Console {
 // line end on a terminal). When it cannot be written, that is said once on
 // standard error, all further output is dropped, and the next read ends the
 // input: the run ends with the status 1, or 141 (a reader that has gone,
-// EPIPE, said by nothing but the status, as a shell expects).
+// EPIPE, said by nothing but the status, as a shell expects). A signal that
+// ends the run while the output waits for a reader that takes nothing (a
+// pipe that is not read) ends that wait too, and the rest of the output is
+// dropped.
 class TerminalConsole final : public Console {
  public:
   TerminalConsole(int in_fd, int out_fd, bool echo, Diagnostics& err);
@@ -118,6 +121,9 @@ class TerminalConsole final : public Console {
   bool at_end_ = false;
   std::string out_;
   bool line_buffered_;
+  // Standard output may keep a write waiting for its reader: the signals
+  // that end a run end that wait (write_fully).
+  bool out_waits_;
   bool output_lost_ = false;
   int end_status_ = 0;
   bool echo_;

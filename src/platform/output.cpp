@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/process.hpp"
 
@@ -11,7 +13,21 @@ namespace vuno {
 
 int write_fully(int fd, std::string_view bytes, bool signals_end_wait) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (signals_end_wait) {
+      // A descriptor that takes bytes now is written to at once, even when
+      // a signal is already held back: the text written before the end of
+      // the run still reaches a reader that keeps reading.
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 0) == 0 && wait_for_descriptors(&p, 1, -1) < 0) {
+        if (errno != EINTR) return errno;
+        if (ending_signal() != 0) return EINTR;
+        continue;
+      }
+    }
+    // After the descriptor was found writable, a pipe takes PIPE_BUF bytes
+    // without waiting.
+    const size_t size = signals_end_wait ? std::min(bytes.size(), size_t{PIPE_BUF}) : bytes.size();
+    const ssize_t n = ::write(fd, bytes.data(), size);
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
       continue;
@@ -19,10 +35,9 @@ int write_fully(int fd, std::string_view bytes, bool signals_end_wait) {
     if (n == 0) return EIO;  // a write that takes nothing and reports no error
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    if (signals_end_wait) continue;  // waited for above
     pollfd p{fd, POLLOUT, 0};
-    const int ready = signals_end_wait ? wait_for_descriptors(&p, 1, -1) : ::poll(&p, 1, -1);
-    if (ready < 0 && errno == EINTR && signals_end_wait && ending_signal() != 0) return EINTR;
-    if (ready < 0 && errno != EINTR) return errno;
+    if (::poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
   }
   return 0;
 }
@@ -31,7 +46,7 @@ void StandardError::put(std::string_view text) {
   pending_ += text;
   const size_t end = pending_.rfind('\n');
   if (end == std::string::npos) return;
-  (void)write_fully(STDERR_FILENO, std::string_view(pending_).substr(0, end + 1));
+  (void)write_fully(STDERR_FILENO, std::string_view(pending_).substr(0, end + 1), true);
   pending_.erase(0, end + 1);
 }
 

@@ -10,9 +10,15 @@ namespace vuno {
 
 // Writes all of the bytes to the descriptor: a write cut short goes on with
 // the rest, EINTR is tried again, and EAGAIN (a descriptor in non-blocking
-// mode) waits until the descriptor takes more (`signals_end_wait`: the
-// signals that end a run may end that wait, with the result EINTR).
-// Returns 0, or the errno of the write that failed.
+// mode) waits until the descriptor takes more. Returns 0, or the errno of
+// the write that failed.
+//
+// `signals_end_wait`: the descriptor may keep a write waiting for its reader
+// (a pipe, a socket, a terminal), and the signals that end a run may end
+// that wait, with the result EINTR. The signals are held back during a
+// write, so the wait is never the write itself: a descriptor that takes
+// nothing now is waited for (wait_for_descriptors) before the write, and no
+// write is larger than what a writable pipe takes at once (PIPE_BUF).
 int write_fully(int fd, std::string_view bytes, bool signals_end_wait = false);
 
 // Where the diagnostics go: each piece is appended, and a complete line
@@ -30,7 +36,9 @@ class Diagnostics {
 };
 
 // Standard error (descriptor 2). A diagnostic that cannot be written (a
-// reader that has gone, a full disk) is dropped, and the run goes on.
+// reader that has gone, a full disk) is dropped, and the run goes on; so is
+// one that waits for a reader that takes nothing when a signal asks the run
+// to end.
 class StandardError final : public Diagnostics {
  protected:
   void put(std::string_view text) override;

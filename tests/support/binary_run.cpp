@@ -51,6 +51,9 @@ void as_from_a_shell(const std::filesystem::path& root) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (const int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, SIG_DFL);
+  // A command that a test ends by Ctrl-\ (SIGQUIT) leaves no core file.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   ::setenv("VUNO_HOME", root.c_str(), 1);
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
@@ -128,6 +131,9 @@ BinaryResult run_binary(const BinaryRun& run) {
 
 LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking)
     : err_path_(root / "stderr.out") {
+  // A program that has ended before it read what the test types fails the
+  // test; it must not end the test program by SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
   int to_program[2] = {-1, -1};
   int from_program[2] = {-1, -1};
   if (via == Via::TERMINAL) {
@@ -141,22 +147,34 @@ LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblock
     }
     pid_ = ::fork();
     in_ = to_program[1];
-    out_ = from_program[0];
+    if (via == Via::ERRORS_UNREAD) {
+      unread_errors_ = from_program[0];
+    } else {
+      out_ = from_program[0];
+    }
   }
   if (pid_ == 0) {
     as_from_a_shell(root);
-    if (via == Via::PIPES) {
+    if (via != Via::TERMINAL) {
       ::dup2(to_program[0], STDIN_FILENO);
-      ::dup2(from_program[1], STDOUT_FILENO);
+      if (via == Via::ERRORS_UNREAD) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(from_program[1], STDERR_FILENO) < 0) ::_exit(201);
+        ::close(null);
+      } else {
+        ::dup2(from_program[1], STDOUT_FILENO);
+      }
       for (const int fd : {to_program[0], to_program[1], from_program[0], from_program[1]}) ::close(fd);
     }
-    const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(201);
-    ::close(err);
+    if (via != Via::ERRORS_UNREAD) {
+      const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(201);
+      ::close(err);
+    }
     ::execl(VUNO_BINARY, "vuno", static_cast<char*>(nullptr));
     ::_exit(202);
   }
-  if (via == Via::PIPES) {
+  if (via != Via::TERMINAL) {
     ::close(to_program[0]);
     ::close(from_program[1]);
   }
@@ -169,6 +187,7 @@ LiveBinary::~LiveBinary() {
   }
   if (in_ >= 0 && in_ != out_) ::close(in_);
   if (out_ >= 0) ::close(out_);
+  if (unread_errors_ >= 0) ::close(unread_errors_);
 }
 
 void LiveBinary::type(const std::string& text) {
@@ -182,6 +201,10 @@ void LiveBinary::type(const std::string& text) {
 }
 
 void LiveBinary::take_output(int ms) {
+  if (out_ < 0) {
+    ::usleep(static_cast<useconds_t>(ms) * 1000);
+    return;
+  }
   pollfd p{out_, POLLIN, 0};
   if (::poll(&p, 1, ms) <= 0) return;
   char buffer[4096];
@@ -220,6 +243,21 @@ bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
   return false;
 }
 
+bool LiveBinary::wait_until_asleep(unsigned seconds) {
+  const double until = now_seconds() + seconds;
+  const std::filesystem::path stat_file = "/proc/" + std::to_string(pid_) + "/stat";
+  while (now_seconds() <= until) {
+    // /proc/PID/stat: "PID (NAME) STATE ..."; S is a sleep in a system call,
+    // of the program itself once it has been started.
+    const std::string stat = read_file(stat_file);
+    const size_t close = stat.rfind(')');
+    const bool started = stat.find(" (vuno) ") != std::string::npos;
+    if (started && close + 2 < stat.size() && stat[close + 2] == 'S') return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
 void LiveBinary::send(int signal_number) { ::kill(pid_, signal_number); }
 
 void LiveBinary::close_input() {
@@ -227,7 +265,7 @@ void LiveBinary::close_input() {
   if (in_ != out_) in_ = -1;
 }
 
-BinaryResult LiveBinary::finish(unsigned seconds) {
+BinaryResult LiveBinary::finish(unsigned seconds, bool reading) {
   // The screen is taken while the program ends, so that it never waits for
   // a full pipe; on a terminal the last read fails once the program is gone.
   const double until = now_seconds() + seconds;
@@ -246,7 +284,11 @@ BinaryResult LiveBinary::finish(unsigned seconds) {
       ::waitpid(pid_, nullptr, 0);
       break;
     }
-    take_output(20);
+    if (reading) {
+      take_output(20);
+    } else {
+      ::usleep(20000);
+    }
   }
   for (int k = 0; k < 100; ++k) {
     const size_t before = screen_.size();

@@ -45,10 +45,11 @@ BinaryResult run_binary(const BinaryRun& run);
 // The built program running while the test types, watches its screen and
 // sends signals: its standard input and output are a pipe each, or one
 // pseudo-terminal (then Ctrl-C is typed as on a terminal); standard error
-// goes into a file.
+// goes into a file. Or its standard error is a pipe that the test never
+// reads, its standard output /dev/null.
 class LiveBinary {
  public:
-  enum class Via { PIPES, TERMINAL };
+  enum class Via { PIPES, TERMINAL, ERRORS_UNREAD };
   // `nonblocking`: the program's standard input and output pipes are in
   // O_NONBLOCK mode.
   LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false);
@@ -62,8 +63,14 @@ class LiveBinary {
   bool wait_for(const std::string& text, int times = 1, unsigned seconds = 60);
   void send(int signal_number);
   void close_input();
-  // Waits for the end of the run (SIGKILL after the seconds).
-  BinaryResult finish(unsigned seconds = 60);
+  // Waits, without reading its output, until the program sleeps in a
+  // system call (once every typed line is there: it waits for a reader of
+  // its output); false when it does not within the seconds.
+  bool wait_until_asleep(unsigned seconds = 60);
+  // Waits for the end of the run (SIGKILL after the seconds), reading the
+  // screen meanwhile unless `reading` is false (then only what the program
+  // left in the pipe is read once it has ended).
+  BinaryResult finish(unsigned seconds = 60, bool reading = true);
   const std::string& screen() const { return screen_; }
   // Waits until a child process of the program runs the named command (its
   // name as the kernel shows it, and not ended); false when none does within
@@ -78,6 +85,7 @@ class LiveBinary {
   pid_t pid_ = -1;
   int in_ = -1;   // what the test types into
   int out_ = -1;  // what the program writes (the same descriptor on a terminal)
+  int unread_errors_ = -1;  // the reading end of its standard error, never read
   std::string screen_;
 };
 

@@ -28,6 +28,12 @@ const std::string LAST_ROW = " X    0.0      0.0      0.0  0.79 0.21 0.00    0. 
 
 std::string protocol_of(const TempRoot& root) { return read_file(root.path() / "PROT" / "PROTOCOL.TXT"); }
 
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -127,6 +133,37 @@ TEST(ProcessBoundary, SignalsEndTheRunLikeTheEndOfTheInput) {
   }
 }
 
+TEST(ProcessBoundary, ASignalEndsTheRunWhileItsOutputWaitsForAReaderThatTakesNothing) {
+  // Far more text than a pipe holds, every line typed at once, and the
+  // reader of the screen (or of standard error) never reads: the program
+  // comes to wait for it. SIGTERM then ends the run there; what it could
+  // not write is dropped, and the protocol gets its last row.
+  std::string screen_text = "comment\n";
+  for (int k = 0; k < 300; ++k) screen_text += "Z\n\n\n";  // "Z" waits twice for Enter
+  std::string diagnostics = "comment\n";
+  for (int k = 0; k < 2000; ++k) diagnostics += "NC\n10\n";  // no F10.TXT: one line on standard error each
+  const struct {
+    const char* unread;
+    LiveBinary::Via via;
+    std::string typed;
+  } cases[] = {
+      {"standard output", LiveBinary::Via::PIPES, screen_text + "Q\n"},
+      {"standard error", LiveBinary::Via::ERRORS_UNREAD, diagnostics + "Q\n"},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    LiveBinary vuno(root.path(), c.via);
+    vuno.type(c.typed);
+    ASSERT_TRUE(vuno.wait_until_asleep()) << c.unread;
+    vuno.send(SIGTERM);
+    const BinaryResult r = vuno.finish(60, false);
+    ASSERT_TRUE(r.exited) << c.unread << ": still waiting for its reader";
+    EXPECT_EQ(r.status, 128 + SIGTERM) << c.unread;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW)) << c.unread;
+    EXPECT_EQ(r.err, "") << c.unread;
+  }
+}
+
 TEST(ProcessBoundary, ASignalWhileStateFilesAreWrittenLeavesEveryFileWhole) {
   // Many writes of "F" in a row, and SIGTERM somewhere among them: the write
   // under way completes, no temporary file stays, the state file is whole.
@@ -159,9 +196,19 @@ TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCo
     EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << r.out;
     EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
   }
-  {
-    // "!" runs sleep: Ctrl-C ends the sleep, the program goes on and ends
-    // by "Q" as usual. The drawing program of an earlier plot is not hit.
+  // A command that sleeps, run from "!" and at the pause of a long
+  // schedule: Ctrl-C or Ctrl-\ ends the command, the program goes on and
+  // ends by "Q" as usual. The drawing program of an earlier plot is not hit.
+  const struct {
+    const char* where;
+    std::string lead_in;  // the lines that lead to the question for a command
+    std::string question;
+    std::string key;
+  } commands[] = {
+      {"at !", "!\n", "zweiter Kommando-Prozessor", "\x03"},
+      {"at the pause", "D\n90.\n40.\nA\n95.\n", " Pause: weiter mit ENTER", "\x1c"},
+  };
+  for (const auto& c : commands) {
     TempRoot root;
     LiveBinary vuno(root.path(), LiveBinary::Via::TERMINAL);
     vuno.type("comment\n");
@@ -173,24 +220,25 @@ TEST(ProcessBoundary, CtrlCAtThePromptEndsTheRunAndCtrlCForACommandEndsOnlyTheCo
       vuno.type("\n");
       ASSERT_TRUE(vuno.wait_for("was jetzt?", 2)) << vuno.screen();
     }
-    vuno.type("!\n");
-    ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor")) << vuno.screen();
-    // The shell is replaced by sleep, so Ctrl-C meets sleep itself.
+    vuno.type(c.lead_in);
+    ASSERT_TRUE(vuno.wait_for(c.question)) << c.where << "\n" << vuno.screen();
+    // The shell is replaced by sleep, so the key meets sleep itself.
     vuno.type("exec sleep 300\n");
-    ASSERT_TRUE(vuno.wait_for_child("sleep")) << vuno.screen();
-    vuno.type("\x03");
-    ASSERT_TRUE(vuno.wait_for("zweiter Kommando-Prozessor", 2)) << vuno.screen();
+    ASSERT_TRUE(vuno.wait_for_child("sleep")) << c.where << "\n" << vuno.screen();
+    vuno.type(c.key);
+    ASSERT_TRUE(vuno.wait_for(c.question, 2)) << c.where << "\n" << vuno.screen();
     if (drawer) {
-      EXPECT_TRUE(vuno.wait_for_child("vuno-plot", 1));
+      EXPECT_TRUE(vuno.wait_for_child("vuno-plot", 1)) << c.where;
     }
+    const int prompts = count_of(vuno.screen(), "was jetzt?");
     vuno.type("\n");
-    ASSERT_TRUE(vuno.wait_for("was jetzt?", drawer ? 3 : 2)) << vuno.screen();
+    ASSERT_TRUE(vuno.wait_for("was jetzt?", prompts + 1)) << c.where << "\n" << vuno.screen();
     vuno.type("Q\n");
     const BinaryResult r = vuno.finish();
-    ASSERT_TRUE(r.exited) << r.out;
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << r.out;
-    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
+    ASSERT_TRUE(r.exited) << c.where << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << c.where;
+    EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << c.where << "\n" << r.out;
+    EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW)) << c.where;
   }
 }
 
@@ -322,10 +370,13 @@ TEST(ProcessBoundary, ALaterRunRemovesTheTemporaryFileOfARunKilledOutright) {
   ASSERT_GT(gone, 0);
   ::waitpid(gone, nullptr, 0);
   put(root.path() / "PROT" / (".vuno-" + std::to_string(gone) + "-0.tmp"), "half a state file");
+  // One of a process that still runs (this test) is still being written.
+  const std::string running = ".vuno-" + std::to_string(::getpid()) + "-0.tmp";
+  put(root.path() / "PROT" / running, "a state file being written");
   const BinaryResult r = run_binary(BinaryRun{root.path(), "comment\nQ\n"});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(temporaries_in(root).empty());
+  EXPECT_EQ(temporaries_in(root), std::vector<std::string>{running});
 }
 
 }  // namespace
