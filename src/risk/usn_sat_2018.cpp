@@ -1,7 +1,7 @@
 // The USN saturation decompression of 2018 with its day split, and the
 // upward and downward excursions from the storage depth.
 #include <iterator>
-#include <vector>
+#include <span>
 
 #include "platform/dialogs.hpp"
 #include "platform/finite.hpp"
@@ -52,10 +52,15 @@ struct Passage {
   double hours;
 };
 
-const Passage P62_31{"  ascent time from 62 m to 31 m / 100 ft:   ", 20.0};
-const Passage P31_16{"  ascent time from 31 m to 16 m / 50 ft:   ", 12.5};
-const Passage P16_0{"  ascent time from 16 m to 0 m / 0 ft:    ", 16.7};
-const Passage P16_0_FROM_4{"  ascent time from 16 m to 0 m / 0 ft:   ", 16.7};
+constexpr Passage P62_31{"  ascent time from 62 m to 31 m / 100 ft:   ", 20.0};
+constexpr Passage P31_16{"  ascent time from 31 m to 16 m / 50 ft:   ", 12.5};
+constexpr Passage P16_0{"  ascent time from 16 m to 0 m / 0 ft:    ", 16.7};
+constexpr Passage P16_0_FROM_4{"  ascent time from 16 m to 0 m / 0 ft:   ", 16.7};
+
+// The passages above each band, constant data like the bands themselves.
+constexpr Passage ABOVE_6_FT_H[] = {P62_31, P31_16, P16_0};
+constexpr Passage ABOVE_5_FT_H[] = {P31_16, P16_0};
+constexpr Passage ABOVE_4_FT_H[] = {P16_0_FROM_4};
 
 // The bands of 6, 5, 4 and 3 ft/h: limits of 200, 100 and 50 ft at
 // 0.312616 m per foot, rates at 0.3048 m per foot.
@@ -65,13 +70,13 @@ struct UsnBand {
   const char* lead;
   const char* to;
   int hours_w;
-  std::vector<Passage> above;
+  std::span<const Passage> above;
 };
 
-const UsnBand USN_2018_BANDS[] = {
-    {62.5232Q, 1.8288Q, "  ascent time from ", " to 62 m / 200 ft:  ", 5, {P62_31, P31_16, P16_0}},
-    {31.2616Q, 1.524Q, "  ascent time from ", " to 31 m / 100 ft:  ", 4, {P31_16, P16_0}},
-    {15.6308Q, 1.2192Q, "  ascent time from ", " to 16 m / 50 ft:  ", 4, {P16_0_FROM_4}},
+constexpr UsnBand USN_2018_BANDS[] = {
+    {62.5232Q, 1.8288Q, "  ascent time from ", " to 62 m / 200 ft:  ", 5, ABOVE_6_FT_H},
+    {31.2616Q, 1.524Q, "  ascent time from ", " to 31 m / 100 ft:  ", 4, ABOVE_5_FT_H},
+    {15.6308Q, 1.2192Q, "  ascent time from ", " to 16 m / 50 ft:  ", 4, ABOVE_4_FT_H},
     {0.0Q, 0.9144Q, " ascent time from ", " to 0 m / 0 ft:   ", 4, {}},
 };
 
