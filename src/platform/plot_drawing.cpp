@@ -109,8 +109,11 @@ void DrawingSurface::page_complete(const FilePath& picture) {
     Fault fault = Fault::GONE;
     if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault)) drawn = await_drawn(until, fault);
     if (!drawn) {
-      why = fault_reason(fault == Fault::NONSENSE);
       stop(true);
+      // The run ends at the next read, as a signal asked: no page, and
+      // nothing to say about the drawing program.
+      if (fault == Fault::ENDING) return;
+      why = fault_reason(fault == Fault::NONSENSE);
       if (!was_running || fault != Fault::GONE) break;
     }
   }
@@ -258,7 +261,12 @@ bool DrawingSurface::send(std::string_view bytes, long long until, Fault& fault)
         break;
       }
       pollfd p{socket_, POLLOUT, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR) continue;
+      if (wait_for_descriptors(&p, 1, static_cast<int>(left)) >= 0) continue;
+      if (errno == EINTR && ending_signal() != 0) {
+        fault = Fault::ENDING;
+        break;
+      }
+      if (errno == EINTR) continue;
     }
     fault = Fault::GONE;
     break;
@@ -311,7 +319,11 @@ std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fau
       return std::nullopt;
     }
     pollfd p{socket_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    const int ready = wait_for_descriptors(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR && ending_signal() != 0) {
+      fault = Fault::ENDING;
+      return std::nullopt;
+    }
     if (ready < 0 && errno != EINTR) {
       fault = Fault::GONE;
       return std::nullopt;

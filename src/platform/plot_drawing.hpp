@@ -53,6 +53,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
     GONE,      // it has ended, or its socket has
     SILENT,    // no drawn page by the deadline
     NONSENSE,  // a message that no drawing program sends
+    ENDING,    // a signal asked the run to end while it waited
   };
 
   // Starts the drawing program when it is not running; false, with the
@@ -69,7 +70,9 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // its caller reading; false when the drawing program has gone.
   bool receive_ready();
   // The drawn page, waiting for it until `until`; empty, with the fault,
-  // when the drawing program fails, breaks the channel or takes too long.
+  // when the drawing program fails, breaks the channel or takes too long,
+  // or when a signal asks the run to end (the waits of `send` and of this
+  // let the signals that end a run in, as the console's waits do).
   std::optional<DrawnPage> await_drawn(long long until, Fault& fault);
 
   Diagnostics& err_;

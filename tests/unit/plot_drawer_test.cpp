@@ -81,8 +81,11 @@ void read_some(int& fd, std::string& into) {
 
 // Runs `program` with `first` on its standard input; once `ready` holds for
 // what came on standard error so far, `rest` follows and the input ends.
+// With `signal_when_ready`, that signal is sent instead, and the input stays
+// open until the program ends.
 ProgramRun run_program(const fs::path& program, const std::vector<std::string>& env, const std::string& first,
-                const std::function<bool(const std::string&)>& ready = {}, const std::string& rest = {}) {
+                       const std::function<bool(const std::string&)>& ready = {}, const std::string& rest = {},
+                       int signal_when_ready = 0) {
   ProgramRun r;
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return r;
@@ -121,7 +124,14 @@ ProgramRun run_program(const fs::path& program, const std::vector<std::string>& 
     ::poll(p, 2, 50);
     read_some(from_out, r.out);
     read_some(from_err, r.err);
-    if (!rest_sent && ready(r.err)) send_rest();
+    if (!rest_sent && ready(r.err)) {
+      if (signal_when_ready != 0) {
+        ::kill(pid, signal_when_ready);
+        rest_sent = true;
+      } else {
+        send_rest();
+      }
+    }
     int status = 0;
     if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
       r.ended = true;
@@ -140,7 +150,7 @@ ProgramRun run_program(const fs::path& program, const std::vector<std::string>& 
   // process still holds is not waited for.
   read_some(from_out, r.out);
   read_some(from_err, r.err);
-  if (!rest_sent) ::close(to);
+  ::close(to);
   if (from_out >= 0) ::close(from_out);
   if (from_err >= 0) ::close(from_err);
   return r;
@@ -169,6 +179,7 @@ const std::string READ_AND_WAIT = "exec cat >/dev/null";  // reads the pages, ne
 // (standard input).
 class StandIn {
  public:
+  // The stand-in leaves the file STARTED beside it once it runs.
   StandIn(const std::string& sends, const std::string& then) : folder_(false) {
     fs::copy_file(VUNO_BINARY, program());
     std::ofstream(folder_.path() / "SENDS.BIN", std::ios::binary) << sends;
@@ -179,10 +190,12 @@ class StandIn {
     }
     std::ofstream(folder_.path() / "vuno-plot") << "#!/bin/sh\n"
                                                 << "cd \"$(dirname \"$0\")\" || exit 1\n"
+                                                << ": >STARTED\n"
                                                 << "{ cat SENDS.BIN; " << then << "; } >&0\n";
     fs::permissions(folder_.path() / "vuno-plot", fs::perms::owner_all);
   }
   fs::path program() const { return folder_.path() / "vuno"; }
+  bool started() const { return fs::exists(folder_.path() / "STARTED"); }
 
  private:
   TempRoot folder_;
@@ -233,6 +246,25 @@ TEST_P(PlotDrawerAwaited, IsEndedAndSaidSoAndTheDiveGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(StandIn, PlotDrawerAwaited, ::testing::Range(size_t{0}, awaited_cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& p) { return awaited_cases()[p.param].name; });
+
+TEST(PlotDrawerChannel, ASignalWhileThePageIsAwaitedEndsTheRunThere) {
+  // The drawer takes the page and never answers. SIGTERM, sent while the
+  // program waits for the drawn page, ends that wait and the run, as at a
+  // prompt: without waiting for the plot's deadline, whose line on standard
+  // error would follow then, and with the last row of the protocol.
+  StandIn drawer("", READ_AND_WAIT);
+  TempRoot root;
+  const ProgramRun r = run_program(
+      drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n",
+      [&](const std::string&) { return drawer.started(); }, "", SIGTERM);
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 128 + SIGTERM) << r.status;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("See you later alligator"), std::string::npos) << r.out;
+  const std::string protocol = read_file(root.path() / "PROT" / "PROTOCOL.TXT");
+  EXPECT_NE(protocol.find("\n X "), std::string::npos) << protocol;
+  EXPECT_FALSE(fs::exists(root.path() / "PROT" / "PLOT_P.PNG"));
+}
 
 TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) {
   // The page is drawn and shown; then the drawer floods, or breaks the
