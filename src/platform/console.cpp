@@ -1,7 +1,6 @@
 #include "platform/console.hpp"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,13 +72,6 @@ constexpr size_t OUTPUT_CHUNK = 8192;
 // program ended by SIGPIPE.
 constexpr int STATUS_BROKEN_PIPE = 128 + SIGPIPE;
 constexpr int STATUS_OUTPUT_FAILED = 1;
-
-// Whether a write to the descriptor may wait for a reader: anything but a
-// file on a disk (a pipe, a socket, a terminal).
-bool writes_may_wait(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-}
 
 }  // namespace
 

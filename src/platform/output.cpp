@@ -1,6 +1,7 @@
 #include "platform/output.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +19,15 @@ int write_fully(int fd, std::string_view bytes, bool signals_end_wait) {
       // a signal is already held back: the text written before the end of
       // the run still reaches a reader that keeps reading.
       pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 0) == 0 && wait_for_descriptors(&p, 1, -1) < 0) {
-        if (errno != EINTR) return errno;
+      if (::poll(&p, 1, 0) == 0) {
+        // A signal recorded before is not pending any more: no wait would
+        // see it, so the run that is ending does not wait for the reader.
         if (ending_signal() != 0) return EINTR;
-        continue;
+        if (wait_for_descriptors(&p, 1, -1) < 0) {
+          if (errno != EINTR) return errno;
+          if (ending_signal() != 0) return EINTR;
+          continue;
+        }
       }
     }
     // After the descriptor was found writable, a pipe takes PIPE_BUF bytes
@@ -42,11 +48,18 @@ int write_fully(int fd, std::string_view bytes, bool signals_end_wait) {
   return 0;
 }
 
+bool writes_may_wait(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;  // not open: the write fails at once
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || ::isatty(fd) != 0;
+}
+
 void StandardError::put(std::string_view text) {
   pending_ += text;
   const size_t end = pending_.rfind('\n');
   if (end == std::string::npos) return;
-  (void)write_fully(STDERR_FILENO, std::string_view(pending_).substr(0, end + 1), true);
+  if (waits_ < 0) waits_ = writes_may_wait(STDERR_FILENO) ? 1 : 0;
+  (void)write_fully(STDERR_FILENO, std::string_view(pending_).substr(0, end + 1), waits_ == 1);
   pending_.erase(0, end + 1);
 }
 

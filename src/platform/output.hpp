@@ -14,12 +14,20 @@ namespace vuno {
 // the write that failed.
 //
 // `signals_end_wait`: the descriptor may keep a write waiting for its reader
-// (a pipe, a socket, a terminal), and the signals that end a run may end
-// that wait, with the result EINTR. The signals are held back during a
-// write, so the wait is never the write itself: a descriptor that takes
-// nothing now is waited for (wait_for_descriptors) before the write, and no
-// write is larger than what a writable pipe takes at once (PIPE_BUF).
+// (writes_may_wait), and the signals that end a run may end that wait, with
+// the result EINTR. The signals are held back during a write, so the wait
+// is never the write itself: a descriptor that takes nothing now is waited
+// for (wait_for_descriptors) before the write, and no write is larger than
+// what a writable pipe takes at once (PIPE_BUF). When a signal has already
+// asked the run to end, a descriptor that takes nothing now is not waited
+// for at all. (A terminal that is not read may still hold a line longer
+// than the room it has left inside the write.)
 int write_fully(int fd, std::string_view bytes, bool signals_end_wait = false);
+
+// Whether a write to the descriptor may wait for a reader that takes
+// nothing: a pipe, a socket or a terminal (a file on a disk, or a device
+// such as /dev/null, takes what it is given).
+bool writes_may_wait(int fd);
 
 // Where the diagnostics go: each piece is appended, and a complete line
 // goes out whole.
@@ -45,6 +53,7 @@ class StandardError final : public Diagnostics {
 
  private:
   std::string pending_;  // the start of a line not ended yet
+  int waits_ = -1;       // writes_may_wait of descriptor 2, looked at once, at the first line
 };
 
 // Keeps the diagnostics as text (runs in-process).

@@ -129,7 +129,7 @@ BinaryResult run_binary(const BinaryRun& run) {
   return result;
 }
 
-LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking)
+LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking, int out_pipe_bytes)
     : err_path_(root / "stderr.out") {
   // A program that has ended before it read what the test types fails the
   // test; it must not end the test program by SIGPIPE.
@@ -142,6 +142,7 @@ LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblock
     in_ = out_ = terminal;
   } else {
     if (::pipe(to_program) != 0 || ::pipe(from_program) != 0) return;
+    if (out_pipe_bytes > 0 && ::fcntl(from_program[1], F_SETPIPE_SZ, out_pipe_bytes) < 0) return;
     if (nonblocking) {
       for (const int fd : {to_program[0], from_program[1]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }

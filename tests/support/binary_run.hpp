@@ -51,8 +51,9 @@ class LiveBinary {
  public:
   enum class Via { PIPES, TERMINAL, ERRORS_UNREAD };
   // `nonblocking`: the program's standard input and output pipes are in
-  // O_NONBLOCK mode.
-  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false);
+  // O_NONBLOCK mode. `out_pipe_bytes`: the size of its output pipe, when
+  // not 0 (one page, 4096, is the smallest a pipe can have).
+  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false, int out_pipe_bytes = 0);
   ~LiveBinary();
   LiveBinary(const LiveBinary&) = delete;
   LiveBinary& operator=(const LiveBinary&) = delete;

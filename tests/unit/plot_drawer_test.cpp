@@ -115,6 +115,7 @@ ProgramRun run_program(const fs::path& program, const std::vector<std::string>& 
   const auto send_rest = [&] {
     (void)!::write(to, rest.data(), rest.size());
     ::close(to);
+    to = -1;
     rest_sent = true;
   };
   if (!ready) send_rest();
@@ -150,7 +151,7 @@ ProgramRun run_program(const fs::path& program, const std::vector<std::string>& 
   // process still holds is not waited for.
   read_some(from_out, r.out);
   read_some(from_err, r.err);
-  ::close(to);
+  if (to >= 0) ::close(to);
   if (from_out >= 0) ::close(from_out);
   if (from_err >= 0) ::close(from_err);
   return r;

@@ -160,8 +160,25 @@ TEST(ProcessBoundary, ASignalEndsTheRunWhileItsOutputWaitsForAReaderThatTakesNot
     ASSERT_TRUE(r.exited) << c.unread << ": still waiting for its reader";
     EXPECT_EQ(r.status, 128 + SIGTERM) << c.unread;
     EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW)) << c.unread;
-    EXPECT_EQ(r.err, "") << c.unread;
+    if (c.via == LiveBinary::Via::PIPES) {
+      EXPECT_EQ(r.err, "") << c.unread;
+    }
   }
+}
+
+TEST(ProcessBoundary, ASignalAtThePromptEndsTheRunWhenItsOutputHasNoRoomLeft) {
+  // The output pipe holds one page, and the comment question fills it as a
+  // pipe counts its room; nothing more is read. SIGTERM at that question
+  // ends the run at once: the farewell, which finds no room, is not waited
+  // for, since no further signal could end that wait.
+  TempRoot root;
+  LiveBinary vuno(root.path(), LiveBinary::Via::PIPES, false, 4096);
+  ASSERT_TRUE(vuno.wait_until_asleep());
+  vuno.send(SIGTERM);
+  const BinaryResult r = vuno.finish(60, false);
+  ASSERT_TRUE(r.exited) << "still waiting for its reader";
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(ProcessBoundary, ASignalWhileStateFilesAreWrittenLeavesEveryFileWhole) {
