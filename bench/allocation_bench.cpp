@@ -54,19 +54,12 @@ void count(benchmark::State& state, Program& p, const std::vector<std::string>& 
   state.counters["allocs/line"] = lines == 0 ? 0.0 : static_cast<double>(allocations) / static_cast<double>(lines);
 }
 
-void schedule(vuno::Vuno& v) {
-  vuno::SEGMENT_INPUT(v);
-  vuno::SEGMENT_LOADING(v);
-  vuno::ASCENT_TO_STAGE(v);
-  if (v.r.prof.TIEFE > 4) vuno::DECO_PROGNOSIS(v);
-}
-
 // "D" + "A" + the plain prognosis, trimix 21/35, 60 m / 25 min, to 21 m.
 void BM_AllocationsTrimix60m25min(benchmark::State& state) {
   Program p;
   p.breathe(0.21, 0.35);
   p.keep();
-  count(state, p, {"60.", "25.", "21."}, schedule);
+  count(state, p, {"60.", "25.", "21."}, bench::dive_schedule);
 }
 BENCHMARK(BM_AllocationsTrimix60m25min)->Unit(benchmark::kMicrosecond);
 

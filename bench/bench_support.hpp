@@ -130,4 +130,13 @@ struct Program {
   vuno::Records saved;
 };
 
+// "D", "A" and the plain prognosis (when the stage lies deeper than 4 m),
+// from the state kept before the dive: the dive schedule of the benchmarks.
+inline void dive_schedule(vuno::Vuno& v) {
+  vuno::SEGMENT_INPUT(v);
+  vuno::SEGMENT_LOADING(v);
+  vuno::ASCENT_TO_STAGE(v);
+  if (v.r.prof.TIEFE > 4) vuno::DECO_PROGNOSIS(v);
+}
+
 }  // namespace bench

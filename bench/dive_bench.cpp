@@ -7,20 +7,12 @@ namespace {
 
 using bench::Program;
 
-// "D", "A" and the plain prognosis from the state kept before the dive.
-void schedule(vuno::Vuno& v) {
-  vuno::SEGMENT_INPUT(v);
-  vuno::SEGMENT_LOADING(v);
-  vuno::ASCENT_TO_STAGE(v);
-  if (v.r.prof.TIEFE > 4) vuno::DECO_PROGNOSIS(v);
-}
-
 // Trimix 21/35, 60 m for 25 min, ascent to 21 m: six stops.
 void BM_Trimix60m25min(benchmark::State& state) {
   Program p(state.range(0) != 0);
   p.breathe(0.21, 0.35);
   p.keep();
-  p.repeat(state, {"60.", "25.", "21."}, schedule);
+  p.repeat(state, {"60.", "25.", "21."}, bench::dive_schedule);
 }
 BENCHMARK(BM_Trimix60m25min)->Arg(0)->Arg(1)->ArgName("protocol")->Unit(benchmark::kMicrosecond);
 
@@ -29,7 +21,7 @@ BENCHMARK(BM_Trimix60m25min)->Arg(0)->Arg(1)->ArgName("protocol")->Unit(benchmar
 void BM_Air90m40min(benchmark::State& state) {
   Program p(state.range(0) != 0);
   p.keep();
-  p.repeat(state, {"90.", "40.", "36.", ""}, schedule);
+  p.repeat(state, {"90.", "40.", "36.", ""}, bench::dive_schedule);
 }
 BENCHMARK(BM_Air90m40min)->Arg(0)->Arg(1)->ArgName("protocol")->Unit(benchmark::kMicrosecond);
 

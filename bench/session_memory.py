@@ -18,7 +18,8 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from vuno_root import fresh_root
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
 
@@ -55,12 +56,7 @@ def main():
     if not os.access(binary, os.X_OK):
         sys.exit(f"session_memory.py: no program at {binary} (build it first)")
 
-    top = tempfile.mkdtemp(prefix="vuno-memory-")
-    root = os.path.join(top, "VUNO")
-    os.makedirs(os.path.join(root, "PROT"))
-    os.makedirs(os.path.join(root, "LIB"))
-    env = dict(os.environ)
-    env["VUNO_HOME"] = root
+    top, env = fresh_root("vuno-memory-")
 
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, env=env)

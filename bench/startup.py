@@ -17,8 +17,9 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+from vuno_root import fresh_root
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
 
@@ -54,12 +55,8 @@ def main():
         sys.exit(f"startup.py: no program at {binary} (build it first)")
     data = pathlib.Path(args.input).read_bytes()
 
-    top = tempfile.mkdtemp(prefix="vuno-startup-")
-    root = os.path.join(top, "VUNO")
-    os.makedirs(os.path.join(root, "PROT"))
-    os.makedirs(os.path.join(root, "LIB"))
-    env = dict(os.environ)
-    env["VUNO_HOME"] = root
+    top, env = fresh_root("vuno-startup-")
+    root = env["VUNO_HOME"]
     protocol = os.path.join(root, "PROT", "PROTOCOL.TXT")
 
     # The dive must really run: check its exit code and that it wrote a protocol.

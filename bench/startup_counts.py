@@ -20,7 +20,8 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
+
+from vuno_root import fresh_root
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
 
@@ -59,12 +60,8 @@ def main():
         if shutil.which(tool) is None:
             sys.exit(f"startup_counts.py: {tool} is not installed")
     data = pathlib.Path(args.input).read_bytes()
-    top = tempfile.mkdtemp(prefix="vuno-startup-")
-    root = os.path.join(top, "VUNO")
-    os.makedirs(os.path.join(root, "PROT"))
-    os.makedirs(os.path.join(root, "LIB"))
-    env = dict(os.environ)
-    env["VUNO_HOME"] = root
+    top, env = fresh_root("vuno-startup-")
+    root = env["VUNO_HOME"]
     protocol = os.path.join(root, "PROT", "PROTOCOL.TXT")
 
     programs = {"/bin/true": ["/bin/true"]}

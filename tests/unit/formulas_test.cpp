@@ -10,8 +10,10 @@
 
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 namespace {
 
@@ -47,14 +49,8 @@ TEST(Formulas, AmbientAndInspiredPressures) {
 // 0.125 of the binary64 path and below it, for fractions of 0 and -0, tiny,
 // huge and negative ones, and next to the ends of the range.
 TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
-  std::uint64_t seed = 0x853C49E6748FEA9Bu;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
-  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  Xorshift next(0x853C49E6748FEA9Bu);
+  auto unit = [&] { return next.unit(); };
   const double LARGEST = std::numeric_limits<double>::max();
   std::vector<double> pressures = {0.125, 0.125 - 0x1p-55, 0.063, 0.0630000001, 0.1, 0.0, -1.0, 1.013, 1.063, 1.0,
                                    2.0, 0x1p800, 0x1p799, 1e300, LARGEST};
@@ -84,13 +80,7 @@ TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
 // binary128 quotients: on random rates and half-times, for 0, -0, NaN, rates
 // so small that the half-time leaves binary64, and huge ones.
 TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
-  std::uint64_t seed = 0x94D049BB133111EBu;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x94D049BB133111EBu);
   std::vector<double> values = {0.0, -0.0, std::nan(""), 5e-324, 1e-310, 1e-308, -1e-308, 1e308, 4.0, 635.0, 1.51,
                                 std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 20000; ++n) {
@@ -112,13 +102,7 @@ TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
 // remainder: random times, times on and next to whole hours, negative ones,
 // and times beyond the 64-bit range of the hours, infinite and NaN.
 TEST(Formulas, HoursAndMinutesInBinary64AreThoseOfBinary128) {
-  std::uint64_t seed = 0xD1B54A32D192ED03u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0xD1B54A32D192ED03u);
   std::vector<double> times = {0.0, -0.0, 60.0, -60.0, 59.99999999999999, 999.99, 1e20, -1e20, 1e300,
                                std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(), std::nan("")};

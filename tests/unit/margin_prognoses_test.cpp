@@ -20,8 +20,10 @@
 #include "support/session.hpp"
 #include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 namespace {
 
@@ -128,13 +130,7 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
   factors.push_back(1.7Q * 0x1p1000Q);
   factors.push_back(0x1p-16400Q);  // subnormal in binary128
   factors.push_back(0.0Q);
-  std::uint64_t seed = 0x9E3779B97F4A7C15u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x9E3779B97F4A7C15u);
   std::vector<double> tensions = {1.0, 1.0 + 0x1p-52, 1.5, 2.0 - 0x1p-52, 0.8004726, 3.0717418, 0.0, -0.0, -1.25,
                                   1e-300, 1e300, 0x1p-900, 0x1p900, 5e-324, -3.0717418,
                                   std::numeric_limits<double>::infinity()};

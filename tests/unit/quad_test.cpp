@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/quad.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 TEST(Quad, ComparisonsUseTheExactDecimal) {
   // Binary64 0.4 and 0.005 lie above their decimals, 9.2 and 0.1 + 0.2 - 0.3 below or above.
@@ -89,13 +91,7 @@ TEST(Quad, ConstantPowersOfTenAreThoseOfPow) {
 // units of 2^-112 off and exactly on them), for 0, -0, subnormals, and at
 // the limit 1e14.
 TEST(Quad, ScaledRoundingIsTheRoundingOfTheText) {
-  std::uint64_t seed = 0x2545F4914F6CDD1Du;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x2545F4914F6CDD1Du);
   auto digits_of = [](quad x, int d) {
     std::string t = q_fixed(x, d);
     t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
@@ -147,13 +143,7 @@ TEST(Quad, ScaledRoundingIsTheRoundingOfTheText) {
 // points halfway between two binary64 values, with bounds from 0 to far
 // beyond them, the limits in the binary128 sum.
 TEST(Quad, PairDecidesOnlyWhereEveryValueWithinTheBoundRoundsAlike) {
-  std::uint64_t seed = 0x94D049BB133111EBu;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x94D049BB133111EBu);
   int decided = 0, open = 0;
   for (int n = 0; n < 50000; ++n) {
     const double hi = std::ldexp(1.0 + static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 200) - 100) *
@@ -227,14 +217,8 @@ TEST(Quad, ComparisonsWithABoundAreThoseOfBinary128) {
 // whose quotients land on or next to points halfway between two binary64
 // values, divisors of every magnitude and sign, 0, and the ends of the range.
 TEST(Quad, StoredQuotientIsThatOfBinary128) {
-  std::uint64_t seed = 0xBF58476D1CE4E5B9u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
-  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  Xorshift next(0xBF58476D1CE4E5B9u);
+  auto unit = [&] { return next.unit(); };
   std::vector<quad> dividends = {Q_LN2, -Q_LN2, 1.0Q + 0x1p-53Q, 3.0Q, 1.0Q / 3.0Q, 0x1p-800Q, 0x1p800Q * 1.5Q, 0.0Q,
                                  1.0Q + 0x1p-53Q + 0x1p-112Q};
   for (int n = 0; n < 10; ++n) {
@@ -268,13 +252,7 @@ TEST(Quad, TruncationOnTheBitsIsThatOfBinary128) {
     if (t < -9223372036854775808.0Q || t >= 9223372036854775808.0Q) return std::nullopt;
     return static_cast<std::int64_t>(t);
   };
-  std::uint64_t seed = 0x2545F4914F6CDD1Du;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x2545F4914F6CDD1Du);
   std::vector<quad> values = {0.0Q, -0.0Q, 0x1p-16494Q, -0x1p-16494Q, 0.999999Q, -0.999999Q, 1.0Q, -1.0Q,
                               9223372036854775808.0Q, -9223372036854775808.0Q, 9223372036854775807.5Q,
                               -9223372036854775808.5Q, -9223372036854775807.5Q, 1e300Q, -1e4000Q,
@@ -300,13 +278,7 @@ TEST(Quad, TruncationOnTheBitsIsThatOfBinary128) {
 // (a few units of the last place off), 0, -0, tiny, huge and negative
 // values, infinities, NaN, and divisors from 1 to beyond 2^53.
 TEST(Quad, TruncatedQuotientIsThatOfBinary128) {
-  std::uint64_t seed = 0x9E3779B97F4A7C15u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x9E3779B97F4A7C15u);
   const std::int64_t divisors[] = {1, 2, 3, 5, 10, 60, 7, (std::int64_t{1} << 53) - 1, std::int64_t{1} << 53,
                                    std::int64_t{1} << 60, 0, -3};
   for (const std::int64_t n : divisors) {
@@ -331,13 +303,7 @@ TEST(Quad, TruncatedQuotientIsThatOfBinary128) {
 // and just below 2, for every m to 2^15 - 1 on a grid and all small m;
 // other m and R are left to binary128.
 TEST(Quad, TruncatedProductPlusOneIsThatOfBinary128) {
-  std::uint64_t seed = 0x853C49E6748FEA9Bu;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  Xorshift next(0x853C49E6748FEA9Bu);
   std::vector<quad> factors = {1.15Q, 1.2Q, 1.25Q, 1.0Q, 2.0Q - 0x1p-112Q, 1.0Q + 0x1p-112Q, 1.5Q};
   for (int n = 0; n < 40; ++n) {
     const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;

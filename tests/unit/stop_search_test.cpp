@@ -14,8 +14,10 @@
 #include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 namespace {
 
@@ -54,14 +56,8 @@ TEST(StopSearch, LargestCeilingHoldsBeyondTheRange) {
 // whole number (where the binary128 sum decides), at 0, on negative, tiny
 // and huge values, and for rates of 0, below 0 and beyond binary64.
 TEST(StopSearch, StopMinutesInBinary64AreThoseOfBinary128) {
-  std::uint64_t seed = 0x9E3779B97F4A7C15u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
-  auto unit = [&] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+  Xorshift next(0x9E3779B97F4A7C15u);
+  auto unit = [&] { return next.unit(); };
   std::vector<double> rates = {9.0, 10.0, 3.0, 1.0, 7.0, 0.1, 18.0, 0.0, -9.0, 1e-300, 1e300, 5e-324,
                                std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 40; ++n) rates.push_back(0.5 + unit() * 30.0);
