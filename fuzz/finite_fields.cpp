@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "platform/fields.hpp"
 #include "platform/quad.hpp"
 
 namespace vuno::fuzz {
@@ -21,28 +22,25 @@ namespace {
 
 }  // namespace
 
-void real_append_f_double(std::string& out, double value, int w, int d) asm(
-    "__real__ZN4vuno8append_fERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEdii");
-void real_append_f_quad(std::string& out, quad value, int w, int d) asm(
-    "__real__ZN4vuno8append_fERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEgii");
+// Layout::f takes the layout as its hidden first argument.
+Layout& real_layout_f_double(Layout* line, double value, int w, int d) asm("__real__ZN4vuno6Layout1fEdii");
+Layout& real_layout_f_quad(Layout* line, quad value, int w, int d) asm("__real__ZN4vuno6Layout1fEgii");
 std::string real_format_f_double(double value, int w, int d) asm("__real__ZN4vuno8format_fB5cxx11Edii");
 std::string real_format_f_quad(quad value, int w, int d) asm("__real__ZN4vuno8format_fB5cxx11Egii");
 
-void wrap_append_f_double(std::string& out, double value, int w, int d) asm(
-    "__wrap__ZN4vuno8append_fERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEdii");
-void wrap_append_f_quad(std::string& out, quad value, int w, int d) asm(
-    "__wrap__ZN4vuno8append_fERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEgii");
+Layout& wrap_layout_f_double(Layout* line, double value, int w, int d) asm("__wrap__ZN4vuno6Layout1fEdii");
+Layout& wrap_layout_f_quad(Layout* line, quad value, int w, int d) asm("__wrap__ZN4vuno6Layout1fEgii");
 std::string wrap_format_f_double(double value, int w, int d) asm("__wrap__ZN4vuno8format_fB5cxx11Edii");
 std::string wrap_format_f_quad(quad value, int w, int d) asm("__wrap__ZN4vuno8format_fB5cxx11Egii");
 
-void wrap_append_f_double(std::string& out, double value, int w, int d) {
+Layout& wrap_layout_f_double(Layout* line, double value, int w, int d) {
   if (!std::isfinite(value)) non_finite_field(std::isnan(value), w, d);
-  real_append_f_double(out, value, w, d);
+  return real_layout_f_double(line, value, w, d);
 }
 
-void wrap_append_f_quad(std::string& out, quad value, int w, int d) {
+Layout& wrap_layout_f_quad(Layout* line, quad value, int w, int d) {
   if (!q_finite(value)) non_finite_field(value != value, w, d);
-  real_append_f_quad(out, value, w, d);
+  return real_layout_f_quad(line, value, w, d);
 }
 
 std::string wrap_format_f_double(double value, int w, int d) {

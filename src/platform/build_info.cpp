@@ -1,26 +1,23 @@
 #include <cstring>
 
+#include "platform/fields.hpp"
 #include "platform/platform.hpp"
 
 namespace vuno {
 
 namespace {
 
-// __DATE__ is "Mmm dd yyyy"; the banner shows it as dd.mm.yyyy. Put
-// together by hand: printf would be the only use of it at a start.
+// __DATE__ is "Mmm dd yyyy"; the banner shows it as dd.mm.yyyy, the month
+// through the field writer (I2.2), without printf, which would be its only
+// use at a start.
 std::string build_date() {
   static const char* const months = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const char* date = __DATE__;
   const char* found = std::strstr(months, std::string(date, 3).c_str());
   const int month = found != nullptr ? static_cast<int>(found - months) / 3 + 1 : 0;
-  std::string text(date + 4, 2);
-  if (text[0] == ' ') text[0] = '0';
-  text += '.';
-  text += static_cast<char>('0' + month / 10);
-  text += static_cast<char>('0' + month % 10);
-  text += '.';
-  text += date + 7;
-  return text;
+  std::string day(date + 4, 2);
+  if (day[0] == ' ') day[0] = '0';
+  return Layout().t(day).t(".").i(month, 2, 2).t(".").t(date + 7).text();
 }
 
 }  // namespace

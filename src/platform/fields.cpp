@@ -19,6 +19,26 @@ void append_stars(LineText& out, int w) {
   out.append(static_cast<size_t>(w < 0 ? 0 : w), '*');
 }
 
+// A field built from the right into buf, its characters [p, end), placed
+// right-aligned in w characters, or w asterisks when they do not fit. The
+// blanks go into the same buffer where it has room: one append for the
+// whole field.
+void put_built(LineText& out, const char* buf, char* p, char* end, int w) {
+  const size_t len = static_cast<size_t>(end - p);
+  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
+  if (len > width) {
+    append_stars(out, w);
+    return;
+  }
+  if (width <= static_cast<size_t>(end - buf)) {
+    while (static_cast<size_t>(end - p) < width) *--p = ' ';
+    out.append(p, width);
+    return;
+  }
+  out.append(width - len, ' ');
+  out.append(p, len);
+}
+
 // Appends the fixed-point text s of a number (digits, point and decimals,
 // perhaps a sign) fitted into w characters.
 void append_fitted(LineText& out, std::string_view s, int w, int d) {
@@ -63,26 +83,13 @@ void append_scaled(LineText& out, bool negative, unsigned long long n, int w, in
     if (++k == d) *--p = '.';
   } while (n != 0 || k <= d);
   if (negative) *--p = '-';
-  size_t len = static_cast<size_t>(end - p);
   const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
   // The zero before the point is optional; drop it only when it does not fit.
-  if (len > width && d > 0 && k == d + 1 && p[negative ? 1 : 0] == '0') {
+  if (static_cast<size_t>(end - p) > width && d > 0 && k == d + 1 && p[negative ? 1 : 0] == '0') {
     if (negative) p[1] = '-';
     ++p;
-    --len;
   }
-  if (len > width) {
-    append_stars(out, w);
-    return;
-  }
-  if (width <= sizeof buf) {
-    // The blanks go into the same buffer: one append for the whole field.
-    while (static_cast<size_t>(end - p) < width) *--p = ' ';
-    out.append(p, width);
-    return;
-  }
-  out.append(width - len, ' ');
-  out.append(p, len);
+  put_built(out, buf, p, end, w);
 }
 
 // Moderate values with at most 4 decimals, the same as printf gives,
@@ -155,19 +162,7 @@ void put_i(LineText& out, std::int64_t value, int w, int m) {
     for (; k < m; ++k) *--p = '0';
     if (value < 0) *--p = '-';
   }
-  const size_t len = static_cast<size_t>(end - p);
-  const size_t width = static_cast<size_t>(w < 0 ? 0 : w);
-  if (len > width) {
-    append_stars(out, w);
-    return;
-  }
-  if (width <= sizeof buf) {
-    while (static_cast<size_t>(end - p) < width) *--p = ' ';
-    out.append(p, width);
-    return;
-  }
-  out.append(width - len, ' ');
-  out.append(p, len);
+  put_built(out, buf, p, end, w);
 }
 
 void put_a(LineText& out, std::string_view text, int w) {
@@ -181,13 +176,6 @@ void put_a(LineText& out, std::string_view text, int w) {
 }
 
 }  // namespace
-
-// The fields appended to a string are built as in a line, so that the
-// program carries the field writers once.
-void append_f(std::string& out, double value, int w, int d) { out += Layout().f(value, w, d).view(); }
-void append_f(std::string& out, quad value, int w, int d) { out += Layout().f(value, w, d).view(); }
-void append_i(std::string& out, std::int64_t value, int w, int m) { out += Layout().i(value, w, m).view(); }
-void append_a(std::string& out, std::string_view text, int w) { out += Layout().a(text, w).view(); }
 
 LineText& LineText::operator=(const LineText& o) {
   if (this == &o) return *this;
@@ -246,28 +234,22 @@ int integer_width(std::int64_t v) {
   return w;
 }
 
+// The string forms are built as in a line, so that the program carries the
+// field writers once.
 std::string format_f(double value, int w, int d) {
-  std::string s;
-  append_f(s, value, w, d);
-  return s;
+  return Layout().f(value, w, d).text();
 }
 
 std::string format_f(quad value, int w, int d) {
-  std::string s;
-  append_f(s, value, w, d);
-  return s;
+  return Layout().f(value, w, d).text();
 }
 
 std::string format_i(std::int64_t value, int w, int m) {
-  std::string s;
-  append_i(s, value, w, m);
-  return s;
+  return Layout().i(value, w, m).text();
 }
 
 std::string format_a(std::string_view text, int w) {
-  std::string s;
-  append_a(s, text, w);
-  return s;
+  return Layout().a(text, w).text();
 }
 
 std::optional<std::string> number_field_text(std::string_view field, int d) {

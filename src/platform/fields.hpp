@@ -28,11 +28,6 @@ std::string format_i(std::int64_t value, int w, int m = 1);
 std::string format_a(std::string_view text, int w);
 // The characters the integer v needs, its sign included.
 int integer_width(std::int64_t v);
-// The same fields appended to a line being built.
-void append_f(std::string& out, double value, int w, int d);
-void append_f(std::string& out, quad value, int w, int d);
-void append_i(std::string& out, std::int64_t value, int w, int m = 1);
-void append_a(std::string& out, std::string_view text, int w);
 
 // The characters of a line being built. A usual line stays inside the
 // object itself (on the stack of the routine that builds it), so building

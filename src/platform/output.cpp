@@ -19,15 +19,10 @@ int write_fully(int fd, std::string_view bytes, bool signals_end_wait) {
       // a signal is already held back: the text written before the end of
       // the run still reaches a reader that keeps reading.
       pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 0) == 0) {
-        // A signal recorded before is not pending any more: no wait would
-        // see it, so the run that is ending does not wait for the reader.
+      if (::poll(&p, 1, 0) == 0 && wait_for_descriptors(&p, 1, -1) < 0) {
+        if (errno != EINTR) return errno;
         if (ending_signal() != 0) return EINTR;
-        if (wait_for_descriptors(&p, 1, -1) < 0) {
-          if (errno != EINTR) return errno;
-          if (ending_signal() != 0) return EINTR;
-          continue;
-        }
+        continue;
       }
     }
     // After the descriptor was found writable, a pipe takes PIPE_BUF bytes

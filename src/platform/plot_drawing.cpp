@@ -262,11 +262,6 @@ bool DrawingSurface::send(std::string_view bytes, long long until, Fault& fault)
         fault = Fault::SILENT;
         break;
       }
-      // A signal recorded before is not pending any more: no wait would see it.
-      if (ending_signal() != 0) {
-        fault = Fault::ENDING;
-        break;
-      }
       pollfd p{socket_, POLLOUT, 0};
       if (wait_for_descriptors(&p, 1, static_cast<int>(left)) >= 0) continue;
       if (errno == EINTR && ending_signal() != 0) {
@@ -326,7 +321,7 @@ std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fau
       return std::nullopt;
     }
     pollfd p{socket_, POLLIN, 0};
-    const int ready = ending_signal() != 0 ? -1 : wait_for_descriptors(&p, 1, static_cast<int>(left));
+    const int ready = wait_for_descriptors(&p, 1, static_cast<int>(left));
     if (ready < 0 && ending_signal() != 0) {
       fault = Fault::ENDING;
       return std::nullopt;

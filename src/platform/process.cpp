@@ -88,6 +88,12 @@ int ending_signal() {
 
 int wait_for_descriptors(pollfd* fds, nfds_t count, int timeout_ms) {
   if (!taken_over) return ::poll(fds, count, timeout_ms);
+  // A signal recorded by an earlier wait is not pending any more, so no
+  // wait would see it: the run that is ending waits for nothing.
+  if (recorded_signal != 0) {
+    errno = EINTR;
+    return -1;
+  }
   timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
   return ::ppoll(fds, count, timeout_ms < 0 ? nullptr : &limit, &wait_mask);
 }

@@ -36,8 +36,9 @@ void take_over_signals();
 int ending_signal();
 
 // poll(2), with the signals that end a run let in for the time of the wait
-// when they are taken over: -1 with errno EINTR when one arrived (then
-// ending_signal() names it). `timeout_ms` < 0 waits without a limit.
+// when they are taken over: -1 with errno EINTR when one arrived, or had
+// arrived before, without waiting then (ending_signal() names it).
+// `timeout_ms` < 0 waits without a limit.
 int wait_for_descriptors(pollfd* fds, nfds_t count, int timeout_ms);
 
 // Sets up a child that is to run another program: the signal mask empty and

@@ -44,7 +44,7 @@ void weigh_copies(Records& r, StopWork& w) {
   const MODEL_COEFFICIENTS& c = r.coef;
   for (int i = 1; i <= NCOMP; ++i) {
     // a and b of the coefficients; the rate from the update rates of the copies
-    const WeightedAb ab = weighted_ab(w.N2[i], w.HE[i], c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+    const WeightedAb ab = weighted_ab(c, i, w.N2[i], w.HE[i]);
     w.A[i] = ab.a;
     w.B[i] = ab.b;
     w.K_MIX[i] = weighted_rate(w.N2[i], w.HE[i], w.kN2[i], w.kHE[i]);

@@ -119,8 +119,12 @@ WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN
   return {weighted_by_tensions(PN2, PHE, aN2, aHE), weighted_by_tensions(PN2, PHE, bN2, bHE)};
 }
 
+WeightedAb weighted_ab(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
+  return weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+}
+
 Weighted WEIGHTED_COEFFICIENTS(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE) {
-  const WeightedAb ab = weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+  const WeightedAb ab = weighted_ab(c, i, PN2, PHE);
   return {ab.a, ab.b, weighted_rate(PN2, PHE, c.K_N2[i], c.K_HE[i])};
 }
 
@@ -129,8 +133,7 @@ double weighted_rate(double PN2, double PHE, double kN2, double kHE) {
 }
 
 WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE) {
-  const MODEL_COEFFICIENTS& c = r.coef;
-  const WeightedAb ab = weighted_ab(PN2, PHE, c.A_N2[i], c.A_HE[i], c.B_N2[i], c.B_HE[i]);
+  const WeightedAb ab = weighted_ab(r.coef, i, PN2, PHE);
   r.mix.A_MIX[i] = ab.a;
   r.mix.B_MIX[i] = ab.b;
   return ab;
@@ -210,9 +213,7 @@ double stored_half_time(double k) {
   // it the largest value of its sign. A binary128 quotient that overflows
   // binary64 also rounds to an infinity or to the largest value: both hold
   // there. NaN holds at the largest value, as in HALF_TIME.
-  const double t = narrow_quotient(LN2, k);
-  if (!(std::fabs(t) <= LARGEST_DOUBLE)) return t < 0 ? -LARGEST_DOUBLE : LARGEST_DOUBLE;
-  return t;
+  return for_field(narrow_quotient(LN2, k));
 }
 
 quad HALF_TIME(double k) {
@@ -228,7 +229,7 @@ HoursMinutes HOURS_MINUTES(double t) {
   // trunc(t / 60) of the binary128 quotient, and the remainder t - 60
   // trunc(t / 60), which is exact in binary64 as in binary128.
   const auto hours = truncated_quotient(t, 60);
-  return {hours ? *hours : (t < 0 ? INT64_MIN : INT64_MAX), wide(std::fmod(t, 60.0))};
+  return {hours ? *hours : q_trunc_for_field(wide(t) / 60.0Q), wide(std::fmod(t, 60.0))};
 }
 
 Layout& put_hours_minutes(Layout& l, double t, std::string_view label) {

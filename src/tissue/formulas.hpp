@@ -108,9 +108,12 @@ struct WeightedAb {
   double b;
 };
 WeightedAb weighted_ab(double PN2, double PHE, double aN2, double aHE, double bN2, double bHE);
+// a and b of compartment i of the coefficient sets, weighted by PN2 and PHE.
+WeightedAb weighted_ab(const MODEL_COEFFICIENTS& c, int i, double PN2, double PHE);
 // a and b of compartment i weighted by PN2 and PHE, written to A_MIX(i) and
-// B_MIX(i) of MIXED_COEFFICIENTS; with the rate constant weighted the same way.
+// B_MIX(i) of MIXED_COEFFICIENTS.
 WeightedAb set_mixed_ab(Records& r, int i, double PN2, double PHE);
+// The same, and the rate constant weighted the same way.
 Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE);
 
 // Tolerated ambient pressure (PSUM - a) * b, unclamped.
