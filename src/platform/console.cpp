@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/process.hpp"
+#include "platform/utf8.hpp"
 
 namespace vuno {
 
@@ -24,6 +25,7 @@ void Console::prompt(const Layout& layout) {
 
 std::string Console::read_line() {
   flush();
+  cut_ = false;
   std::string text;
   if (!get(text)) throw InputEnded{};
   return typed(std::move(text));
@@ -31,6 +33,7 @@ std::string Console::read_line() {
 
 std::optional<std::string> Console::read_line_or(LineWaitWatch& watch) {
   flush();
+  cut_ = false;
   std::string text;
   switch (get_or(text, watch)) {
     case Got::END: throw InputEnded{};
@@ -44,7 +47,11 @@ std::string Console::typed(std::string text) {
   if (!text.empty() && text.back() == '\r') text.pop_back();
   // The typed line ends the prompt line; a piped run shows it as typed.
   if (echoes()) {
-    put(text);
+    if (holds_control(text)) {
+      put(caret_text(text));
+    } else {
+      put(text);
+    }
     put("\n");
   }
   open_ = false;
@@ -72,6 +79,7 @@ constexpr size_t OUTPUT_CHUNK = 8192;
 // program ended by SIGPIPE.
 constexpr int STATUS_BROKEN_PIPE = 128 + SIGPIPE;
 constexpr int STATUS_OUTPUT_FAILED = 1;
+constexpr int STATUS_INPUT_FAILED = 1;
 
 }  // namespace
 
@@ -154,21 +162,48 @@ Console::Got TerminalConsole::get_or(std::string& text, LineWaitWatch& watch) {
   return take_line(text) ? Got::LINE : Got::END;
 }
 
-bool TerminalConsole::line_ready() const { return at_end_ || buffer_.find('\n') != std::string::npos; }
+bool TerminalConsole::line_ready() {
+  if (at_end_ || line_end_ != std::string::npos) return true;
+  line_end_ = buffer_.find('\n', scanned_);
+  if (line_end_ != std::string::npos) return true;
+  scanned_ = buffer_.size();
+  if (!front_cut_ && buffer_.size() > MAX_TYPED_LINE) {
+    buffer_.resize(MAX_TYPED_LINE);
+    scanned_ = MAX_TYPED_LINE;
+    front_cut_ = true;
+    dropping_ = true;
+    err_ << "vuno: eine Eingabezeile ist laenger als " << std::to_string(MAX_TYPED_LINE)
+         << " Bytes; der Rest der Zeile wird verworfen\n";
+  }
+  return false;
+}
 
 bool TerminalConsole::take_line(std::string& text) {
-  const size_t end = buffer_.find('\n');
+  const size_t end = line_end_;
+  const bool cut = front_cut_;
+  line_end_ = std::string::npos;
+  scanned_ = 0;
+  front_cut_ = false;
   if (end == std::string::npos) {
     // The last line of the input may come without its line end; after a
     // signal the run ends and what was typed of a line does not count.
     if (buffer_.empty() || ending_signal() != 0) return false;
     text = std::move(buffer_);
     buffer_.clear();
-    return true;
+    dropping_ = false;
+  } else {
+    text.assign(buffer_, 0, end);
+    buffer_.erase(0, end + 1);
   }
-  text = buffer_.substr(0, end);
-  buffer_.erase(0, end + 1);
+  if (cut) line_was_cut();
   return true;
+}
+
+void TerminalConsole::input_failed(int error) {
+  at_end_ = true;
+  if (end_status_ != 0) return;
+  end_status_ = STATUS_INPUT_FAILED;
+  err_ << "vuno: die Eingabe kann nicht gelesen werden (" << std::strerror(error) << "); das Programm endet\n";
 }
 
 void TerminalConsole::fill() {
@@ -177,17 +212,29 @@ void TerminalConsole::fill() {
     if (signalled()) return;
     pollfd p{in_fd_, POLLIN, 0};
     if (wait_for_descriptors(&p, 1, -1) < 0 && errno != EINTR) {
-      at_end_ = true;  // a descriptor that cannot be waited for
+      input_failed(errno);  // a descriptor that cannot be waited for
       return;
     }
     if (signalled()) return;
     const ssize_t n = ::read(in_fd_, chunk, sizeof chunk);
     if (n > 0) {
-      buffer_.append(chunk, static_cast<size_t>(n));
+      std::string_view got(chunk, static_cast<size_t>(n));
+      if (dropping_) {
+        // The rest of a line that was cut: dropped up to its line end.
+        const size_t end = got.find('\n');
+        if (end == std::string_view::npos) return;
+        got.remove_prefix(end);
+        dropping_ = false;
+      }
+      buffer_.append(got);
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    at_end_ = true;  // the end of the input, or an input that cannot be read
+    if (n < 0) {
+      input_failed(errno);
+    } else {
+      at_end_ = true;  // the end of the input
+    }
     return;
   }
 }

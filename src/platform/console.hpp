@@ -45,6 +45,9 @@ class Console {
   std::optional<std::string> read_line_or(LineWaitWatch& watch);
   // True while a prompt waits on an open line with no read after it.
   bool line_open() const { return open_; }
+  // True when the line read last was longer than the console keeps: it holds
+  // the start of the typed line only.
+  bool last_line_cut() const { return cut_; }
   // Ends an open prompt line, so that what follows starts on a line of its own.
   void close_open_line();
   // At the end of the run: writes out what is still buffered, and gives the
@@ -63,23 +66,37 @@ class Console {
   // Whether each line read is echoed (standard input is not a terminal).
   virtual bool echoes() const = 0;
   // The exit status of a run that ended here: 0 unless the console knows
-  // better (a signal, output that could not be written).
+  // better (a signal, output that could not be written, input that could not
+  // be read).
   virtual int end_status() const { return 0; }
+  // Marks the line being read as cut (last_line_cut).
+  void line_was_cut() { cut_ = true; }
 
  private:
-  // A line that was read: its CR dropped, echoed where lines are.
+  // A line that was read: its CR dropped, echoed where lines are (a control
+  // character in caret form, as a terminal echoes it).
   std::string typed(std::string text);
   bool open_ = false;
+  bool cut_ = false;
 };
+
+// The longest typed line that is kept, in bytes: far more than any field or
+// shell command needs (the kernel takes no argument over 128 KiB). The rest
+// of a longer line is read and dropped.
+inline constexpr size_t MAX_TYPED_LINE = 256 * 1024;
 
 // The terminal: standard input and standard output, as descriptors.
 //
 // Input is read through a buffer of its own, so that a wait can watch
-// another descriptor beside it. A wait lets in the signals that end a run
-// (platform/process.hpp): one that arrives ends the input, and the run ends
-// as at the end of the input, with the exit status 128 + the signal. A
-// descriptor in non-blocking mode is waited for; only a read of 0 bytes or
-// a read error is the end of the input.
+// another descriptor beside it; each byte is looked at once on its way to a
+// line, and a line is kept up to MAX_TYPED_LINE bytes: the rest of a longer
+// one is dropped up to its line end, which is said once on standard error,
+// so memory stays bounded whatever comes. A wait lets in the signals that
+// end a run (platform/process.hpp): one that arrives ends the input, and the
+// run ends as at the end of the input, with the exit status 128 + the
+// signal. A descriptor in non-blocking mode is waited for; a read of 0 bytes
+// is the end of the input, and a read error too, said once on standard
+// error and with the exit status 1.
 //
 // Output is buffered and written at every prompt and read (and at every
 // line end on a terminal). When it cannot be written, that is said once on
@@ -105,8 +122,9 @@ class TerminalConsole final : public Console {
   int end_status() const override;
 
  private:
-  // A whole line (or the last one, at the end of the input) is buffered.
-  bool line_ready() const;
+  // A whole line (or the last one, at the end of the input) is buffered. A
+  // line that has grown beyond MAX_TYPED_LINE is cut here.
+  bool line_ready();
   // Takes the next line from the buffer; false when there is none left.
   bool take_line(std::string& text);
   // Reads what the descriptor has into the buffer (once), after a wait for
@@ -114,10 +132,21 @@ class TerminalConsole final : public Console {
   void fill();
   // Whether a signal asked the run to end; the input then ends.
   bool signalled();
+  // The input cannot be read: said, and the run ends with the status 1.
+  void input_failed(int error);
 
   int in_fd_;
   int out_fd_;
+  // The bytes read and not yet taken as a line: the line being read, cut to
+  // MAX_TYPED_LINE, and what follows its end.
   std::string buffer_;
+  // How much of buffer_ is known to hold no line end; where its first line
+  // end is (npos while none is known).
+  size_t scanned_ = 0;
+  size_t line_end_ = std::string::npos;
+  // The line at the front was cut; what is read is dropped up to its end.
+  bool front_cut_ = false;
+  bool dropping_ = false;
   bool at_end_ = false;
   std::string out_;
   bool line_buffered_;

@@ -86,4 +86,50 @@ std::string printable_text(const std::string& text) {
   return shown;
 }
 
+bool holds_control(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++pos;
+      continue;
+    }
+    if (c != '\t' && starts_with_control(text.substr(pos))) return true;
+    pos += utf8_char_size(text.substr(pos));
+  }
+  return false;
+}
+
+std::string caret_text(std::string_view text) {
+  std::string shown;
+  for (size_t pos = 0; pos < text.size();) {
+    const std::string_view rest = text.substr(pos);
+    const size_t size = utf8_char_size(rest);
+    if (rest[0] == '\t' || !starts_with_control(rest)) {
+      shown.append(rest.substr(0, size));
+    } else {
+      // C1: its code point as one byte 0x80 to 0x9F, whether it came as that
+      // byte alone or as its two-byte sequence.
+      unsigned char c = static_cast<unsigned char>(size == 2 ? rest[1] : rest[0]);
+      if (c >= 0x80) {
+        shown += "M-";
+        c = static_cast<unsigned char>(c - 0x80);
+      }
+      shown += '^';
+      shown += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
+    }
+    pos += size;
+  }
+  return shown;
+}
+
+std::string_view utf8_within_bytes(std::string_view text, size_t bytes) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t size = utf8_char_size(text.substr(pos));
+    if (pos + size > bytes) break;
+    pos += size;
+  }
+  return text.substr(0, pos);
+}
+
 }  // namespace vuno

@@ -37,4 +37,16 @@ bool starts_with_control(std::string_view text);
 // text cannot steer the terminal.
 std::string printable_text(const std::string& text);
 
+// Whether the text holds a control character other than tab.
+bool holds_control(std::string_view text);
+
+// A typed line as a terminal echoes it: every control character other than
+// tab in caret form, ^@ to ^_ for C0 (^[ for ESC, ^G for BEL), ^? for DEL,
+// and M-^@ to M-^_ for C1, so the text cannot steer the terminal.
+std::string caret_text(std::string_view text);
+
+// The longest start of the text that has at most `bytes` bytes and ends at
+// a character boundary.
+std::string_view utf8_within_bytes(std::string_view text, size_t bytes);
+
 }  // namespace vuno

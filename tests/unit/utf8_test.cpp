@@ -40,4 +40,33 @@ TEST(Text, CharactersAreCountedAndCutInUtf8) {
   EXPECT_EQ(utf8_fitted(std::string(69, 'y') + "\xc3\xa4z", 70), std::string(69, 'y') + "\xc3\xa4");
 }
 
+TEST(Text, ATypedLineIsEchoedWithItsControlCharactersInCaretForm) {
+  const struct {
+    std::string typed;
+    std::string echoed;
+  } cases[] = {
+      {"plain \xc3\xa4 text", "plain \xc3\xa4 text"},  // nothing to show otherwise
+      {"a\tb", "a\tb"},                                // a tab stays a tab
+      {"\x1b]0;title\x07", "^[]0;title^G"},            // ESC and BEL: an OSC sequence shown, not obeyed
+      {std::string("x\0y", 3), "x^@y"},                 // NUL
+      {"\x7f\x1f\x01", "^?^_^A"},                       // DEL, the last and the first C0
+      {"\xc2\x9b" "31m", "M-^[31m"},                    // C1 CSI as its two bytes
+      {"\x9b" "31m", "M-^[31m"},                         // and as a lone byte
+      {"\xc2\xa0", "\xc2\xa0"},                         // U+00A0 is no control character
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(holds_control(c.typed), c.typed != c.echoed) << c.echoed;
+    EXPECT_EQ(caret_text(c.typed), c.echoed);
+  }
+}
+
+TEST(Text, AStartWithinABoundOfBytesEndsAtACharacter) {
+  EXPECT_EQ(utf8_within_bytes("abc", 5), "abc");
+  EXPECT_EQ(utf8_within_bytes("abc", 2), "ab");
+  EXPECT_EQ(utf8_within_bytes("a\xc3\xa4", 2), "a");  // the umlaut does not fit whole
+  EXPECT_EQ(utf8_within_bytes("a\xc3\xa4", 3), "a\xc3\xa4");
+  EXPECT_EQ(utf8_within_bytes("\xe2\x82\xac", 2), "");
+  EXPECT_EQ(utf8_within_bytes("x\xc3", 2), "x\xc3");  // a byte of no character counts as one
+}
+
 }  // namespace
