@@ -169,7 +169,7 @@ void CheckingPlotSurface::page_complete(const FilePath& name) {
   }
 }
 
-void RecordingCommand::run(const std::string& command_line, Console&) { lines.push_back(command_line); }
+void RecordingCommand::start(const std::string& command_line, Console&) { lines.push_back(command_line); }
 
 FreshRoot::FreshRoot() {
   const fs::path tmp = fs::temp_directory_path();

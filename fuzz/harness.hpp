@@ -94,8 +94,11 @@ struct TooMuchWork {};
 // Records the lines typed at a pause or at "!" and never runs anything.
 class RecordingCommand final : public OsCommand {
  public:
-  void run(const std::string& command_line, Console& con) override;
+  RecordingCommand() : OsCommand(nullptr) {}
   std::vector<std::string> lines;
+
+ protected:
+  void start(const std::string& command_line, Console& con) override;
 };
 
 // The records as at program start (after SET_UP_ONCE and RESET_STATE),

@@ -1,8 +1,10 @@
 #include "platform/os_command.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,21 +47,90 @@ void wait_for(pid_t pid) {
   }
 }
 
+// Waits until the command has ended. A SIGTERM or SIGHUP that asks the run
+// to end meanwhile goes on to the command, with SIGCONT after it, so that a
+// stopped command acts on it too; a Ctrl-C recorded before the command
+// started waits for its end.
+void wait_for_command(pid_t pid, Diagnostics& err) {
+  bool passed_on = false;
+  for (;;) {
+    int status = 0;
+    switch (wait_for_child(pid, status, passed_on)) {
+      case ChildChange::ENDED:
+      case ChildChange::GONE:
+        return;
+      case ChildChange::STOPPED:
+        err << "vuno: das Kommando (Prozess " << std::to_string(pid) << ") wurde durch Signal "
+            << std::to_string(WSTOPSIG(status)) << " angehalten; SIGCONT setzt es fort\n";
+        break;
+      case ChildChange::SIGNAL:
+        if (ending_signal() != SIGINT) {
+          ::kill(pid, ending_signal());
+          ::kill(pid, SIGCONT);
+        }
+        passed_on = true;
+        break;
+    }
+  }
+}
+
+// The settings of the terminal on standard input, kept while it lives and
+// restored when it goes; nothing where standard input is no terminal.
+class TerminalSettingsKept {
+ public:
+  explicit TerminalSettingsKept(bool terminal) {
+    if (terminal && ::tcgetattr(STDIN_FILENO, &kept_) == 0) fd_ = STDIN_FILENO;
+  }
+  ~TerminalSettingsKept() {
+    if (fd_ < 0) return;
+    // A program in the background may set them all the same, as a shell
+    // does: with SIGTTOU held back the change is made and nothing stops.
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &before);
+    while (::tcsetattr(fd_, TCSANOW, &kept_) != 0 && errno == EINTR) {
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+  TerminalSettingsKept(const TerminalSettingsKept&) = delete;
+  TerminalSettingsKept& operator=(const TerminalSettingsKept&) = delete;
+
+ private:
+  int fd_ = -1;
+  termios kept_{};
+};
+
 }  // namespace
 
-void SystemCommand::run(const std::string& command_line, Console& con) {
+void OsCommand::run(const std::string& command_line, Console& con) {
+  const char* refused = nullptr;
+  if (con.last_line_cut()) {
+    refused = "die Zeile ist zu lang und wurde abgeschnitten";
+  } else if (command_line.find('\0') != std::string::npos) {
+    refused = "die Zeile enthaelt ein NUL-Zeichen";
+  }
+  if (refused == nullptr) {
+    start(command_line, con);
+    return;
+  }
+  if (refusals_ != nullptr) *refusals_ << "vuno: " << refused << "; sie wird nicht als Kommando ausgefuehrt\n";
+}
+
+void SystemCommand::start(const std::string& command_line, Console& con) {
   con.close_open_line();  // writes out what the program wrote before the command's output
   const InterruptsIgnored meant_for_the_command;
+  const TerminalSettingsKept terminal(stdin_is_terminal_);
   int error = 0;
   const pid_t pid = spawn_shell(command_line, stdin_is_terminal_, -1, error);
   if (pid > 0) {
-    wait_for(pid);
+    wait_for_command(pid, err_);
   } else {
     err_ << "vuno: das Kommando kann nicht gestartet werden (" << std::strerror(error) << ")\n";
   }
 }
 
-void CapturingCommand::run(const std::string& command_line, Console& con) {
+void CapturingCommand::start(const std::string& command_line, Console& con) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   int error = 0;

@@ -12,6 +12,10 @@
 // closed pipe or beyond the file-size limit comes back as an error (EPIPE,
 // EFBIG) and takes the path of any failed write.
 //
+// A signal that is ignored when the program starts (nohup, or a background
+// job of a shell without job control) stays ignored, in the program and in
+// every process it starts, as shells and system(3) keep it.
+//
 // The signal that was recorded is the one value of the process that is not
 // part of a run's records: a signal handler can reach nothing else. A run
 // in-process (a test) installs nothing, and then nothing is ever recorded.
@@ -42,9 +46,24 @@ int ending_signal();
 int wait_for_descriptors(pollfd* fds, nfds_t count, int timeout_ms);
 
 // Sets up a child that is to run another program: the signal mask empty and
-// every signal the program changed back at its default, so the child
-// behaves as if started by a shell.
+// every signal the program changed back at its default (one that was ignored
+// at the start stays ignored), so the child behaves as if started by a shell.
 void give_child_default_signals(posix_spawnattr_t& attributes);
+
+// What became of a child the program waits for.
+enum class ChildChange {
+  ENDED,    // it has ended and is reaped; `status` as waitpid gives it
+  STOPPED,  // it was stopped by a signal (`status` names it); it is not reaped
+  SIGNAL,   // a signal that ends the run has arrived (ending_signal() names it)
+  GONE,     // it is no child of this process (any more)
+};
+
+// Waits until the child ends or stops, or until a signal that ends the run
+// arrives while it runs (also one recorded before the call, unless
+// `ending_seen`: the caller has acted on it already and waits for the child
+// alone). The signals that end a run and the end of a child are let in for
+// the time of the wait only, without a race, as in wait_for_descriptors.
+ChildChange wait_for_child(pid_t pid, int& status, bool ending_seen);
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while it
 // waits for its command: Ctrl-C on the terminal is meant for the command.

@@ -14,11 +14,14 @@ namespace {
 // Records the command lines instead of running them, and prints a mark.
 class RecordingCommand final : public OsCommand {
  public:
-  void run(const std::string& command_line, Console& con) override {
+  RecordingCommand() : OsCommand(nullptr) {}
+  std::vector<std::string> ran;
+
+ protected:
+  void start(const std::string& command_line, Console& con) override {
     ran.push_back(command_line);
     con.line("<ran " + command_line + ">");
   }
-  std::vector<std::string> ran;
 };
 
 TEST(Console, PromptsStayOpenAndTheEchoEndsTheLine) {
