@@ -8,8 +8,11 @@
 
 #include <signal.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/output.hpp"
@@ -53,6 +56,29 @@ bool is_regular(int fd, struct stat& st) { return ::fstat(fd, &st) == 0 && S_ISR
 // flags of its open, of which F_SETFL keeps the status flags (O_APPEND).
 bool clear_nonblock(int fd, int opened_with) { return ::fcntl(fd, F_SETFL, opened_with & ~O_NONBLOCK) == 0; }
 
+// How often a lock that another process holds is tried again.
+constexpr int LOCK_RETRY_MS = 50;
+
+// Takes the lock (LOCK_EX or LOCK_SH) on the descriptor; one that another
+// process holds is tried again for up to `wait_ms`.
+FileResult take_lock(int fd, int operation, int wait_ms) {
+  for (int waited = 0;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return FileResult::system(errno);
+    if (waited >= wait_ms) return FileResult(FileResult::Fault::HELD_ELSEWHERE);
+    const timespec pause{0, LOCK_RETRY_MS * 1000000L};
+    ::nanosleep(&pause, nullptr);
+    waited += LOCK_RETRY_MS;
+  }
+}
+
+// The result of an open that failed, from its errno: a link in place of the
+// file (O_NOFOLLOW) is no file the program opens.
+FileResult open_failure(int error) {
+  return error == ELOOP ? FileResult(FileResult::Fault::NOT_A_FILE) : FileResult::system(error);
+}
+
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) {
@@ -63,14 +89,22 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 }
 
 // A new temporary file in the folder, under a name no file of the program's
-// own can have (those end in ".TXT" or name a picture); its descriptor, or
-// -1.
+// own can have (those end in ".TXT" or name a picture), locked by its
+// writer until it is closed, so that no other run takes it for one that a
+// killed run left; its descriptor, or -1 with errno set.
 int create_temporary(const FilePath& folder, FilePath& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder / (".vuno-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+      // Another process took the lock of a file just created: not ours.
+      ::close(fd);
+      continue;
+    }
+    if (errno != EEXIST) return -1;
   }
+  errno = EEXIST;
   return -1;
 }
 
@@ -95,6 +129,17 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
 }
 
 }  // namespace
+
+std::string FileResult::reason() const {
+  switch (fault_) {
+    case Fault::NONE: return {};
+    case Fault::SYSTEM: return std::strerror(error_);
+    case Fault::HELD_ELSEWHERE: return "ein anderer Prozess haelt die Datei";
+    case Fault::NOT_A_FILE: return "keine gewoehnliche Datei";
+    case Fault::THE_PROTOCOL: return "die Datei ist das Protokoll dieses Laufs";
+  }
+  return {};
+}
 
 FilePath FilePath::operator/(std::string_view name) const {
   if (name.starts_with('/')) return FilePath(std::string(name));
@@ -121,17 +166,28 @@ FilePath vuno_root_from_environment() {
   return FilePath(user_home != nullptr ? user_home : ".") / "VUNO";
 }
 
-std::unique_ptr<AppendFile> AppendFile::open(const FilePath& path) {
+std::unique_ptr<AppendFile> AppendFile::open(const FilePath& path, FileResult& why) {
   // Read and write, so that its last byte can be looked at once it is held;
   // a file that may only be written is appended to all the same.
   constexpr int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int opened = ::open(path.c_str(), O_RDWR | flags, 0644);
   if (opened < 0 && errno == EACCES) opened = ::open(path.c_str(), O_WRONLY | flags, 0644);
   Fd fd(opened);
-  if (!fd.ok()) return nullptr;
+  if (!fd.ok()) {
+    why = open_failure(errno);
+    return nullptr;
+  }
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return nullptr;
-  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  if (!is_regular(fd.get(), st)) {
+    why = FileResult(FileResult::Fault::NOT_A_FILE);
+    return nullptr;
+  }
+  if (!clear_nonblock(fd.get(), flags)) {
+    why = FileResult::system(errno);
+    return nullptr;
+  }
+  why = take_lock(fd.get(), LOCK_EX, 0);
+  if (!why) return nullptr;
   auto file = std::unique_ptr<AppendFile>(new AppendFile(fd.release(), id_of(st)));
   // A file whose last line has no line end (cut short by another program,
   // or edited by hand): the first write ends that line, so nothing written
@@ -154,7 +210,10 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
   text += joined_lines(lines);
   // The file is held exclusively: its end is where this write goes.
   const off_t before = ::lseek(fd_, 0, SEEK_END);
-  if (before < 0) return false;
+  if (before < 0) {
+    last_failure_ = FileResult::system(errno);
+    return false;
+  }
   ssize_t n = 0;
   do {
     n = ::write(fd_, text.data(), text.size());
@@ -163,6 +222,13 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
     at_line_start_ = true;
     return true;
   }
+  // A write cut short gives no reason of its own; the rest would meet it.
+  int error = n < 0 ? errno : ENOSPC;
+  if (n >= 0) {
+    const ssize_t rest = ::write(fd_, text.data() + n, text.size() - static_cast<size_t>(n));
+    if (rest < 0) error = errno;
+  }
+  last_failure_ = FileResult::system(error);
   if (n > 0 && ::ftruncate(fd_, before) != 0) {
     // The torn part stays: the next write first ends its line.
     at_line_start_ = text[static_cast<size_t>(n) - 1] == '\n';
@@ -170,19 +236,25 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
   return false;
 }
 
-TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<FileId> refused) {
+TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<FileId> refused, int lock_wait_ms) {
   TextLines result;
+  const auto cannot_open = [&](FileResult why) {
+    result.why = why;
+    return result;
+  };
   constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   Fd fd(::open(path.c_str(), flags));
   if (!fd.ok()) {
     result.status = errno == ENOENT ? OpenStatus::MISSING : OpenStatus::CANNOT_OPEN;
-    return result;
+    return cannot_open(open_failure(errno));
   }
   struct stat st {};
-  if (!is_regular(fd.get(), st) || !clear_nonblock(fd.get(), flags)) return result;
-  if (refused && id_of(st) == *refused) return result;
+  if (!is_regular(fd.get(), st)) return cannot_open(FileResult(FileResult::Fault::NOT_A_FILE));
+  if (!clear_nonblock(fd.get(), flags)) return cannot_open(FileResult::system(errno));
+  if (refused && id_of(st) == *refused) return cannot_open(FileResult(FileResult::Fault::THE_PROTOCOL));
   // A file that another program holds exclusively (its protocol) is not read.
-  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return result;
+  const FileResult locked = take_lock(fd.get(), LOCK_SH, lock_wait_ms);
+  if (locked.fault() == FileResult::Fault::HELD_ELSEWHERE) return cannot_open(locked);
 
   std::vector<std::string> lines;
   std::string current;
@@ -200,7 +272,7 @@ TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<Fil
   while (!at_end && result.too_long == 0 && static_cast<int>(lines.size()) < max_lines) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return result;  // a read error: the file cannot be read
+    if (n < 0) return cannot_open(FileResult::system(errno));  // a read error: the file cannot be read
     if (n == 0) {
       at_end = true;
       if (!current.empty()) end_line();
@@ -225,46 +297,53 @@ TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<Fil
   return result;
 }
 
-bool write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
-                      std::optional<FileId> refused) {
-  return write_file_bytes(path, joined_lines(lines), refused);
+FileResult write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
+                            std::optional<FileId> refused, int lock_wait_ms) {
+  return write_file_bytes(path, joined_lines(lines), refused, lock_wait_ms);
 }
 
-bool write_file_bytes(const FilePath& path, std::string_view bytes, std::optional<FileId> refused) {
+FileResult write_file_bytes(const FilePath& path, std::string_view bytes, std::optional<FileId> refused,
+                            int lock_wait_ms) {
   // The file it replaces, when there is one: a regular file of its own name,
   // writable, and locked for the time of the replacement.
   Fd old(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   mode_t mode = 0644;
   if (old.ok()) {
     struct stat st {};
-    if (!is_regular(old.get(), st)) return false;
-    if (refused && id_of(st) == *refused) return false;
-    if (::flock(old.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    if (!is_regular(old.get(), st)) return FileResult(FileResult::Fault::NOT_A_FILE);
+    if (refused && id_of(st) == *refused) return FileResult(FileResult::Fault::THE_PROTOCOL);
+    if (FileResult locked = take_lock(old.get(), LOCK_EX, lock_wait_ms); !locked) return locked;
     mode = st.st_mode & 0777;
   } else if (errno != ENOENT) {
-    return false;
+    // A FIFO without a reader (ENXIO) is no file either.
+    return errno == ENXIO ? FileResult(FileResult::Fault::NOT_A_FILE) : open_failure(errno);
   }
 
   FilePath temporary;
   Fd fd(create_temporary(path.parent_path(), temporary));
-  if (!fd.ok()) return false;
+  if (!fd.ok()) return FileResult::system(errno);
   if (old.ok()) (void)::fchmod(fd.get(), mode);  // the replaced file's permissions, where they can be kept
-  const bool written = write_fully(fd.get(), bytes) == 0 && ::fsync(fd.get()) == 0 &&
-                       ::close(fd.release()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) {
+  int error = write_fully(fd.get(), bytes);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  // The lock goes with the descriptor; the file is no stale one by then,
+  // since it takes the file's name at once or is removed.
+  if (error == 0 && ::close(fd.release()) != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(temporary.c_str());
-    return false;
+    return FileResult::system(error);
   }
   // The new name itself reaches the disk.
   const FilePath folder = path.parent_path();
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) ::fsync(dir.get());
-  return true;
+  return {};
 }
 
-bool create_empty_file(const FilePath& path) {
+FileResult create_empty_file(const FilePath& path) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  return fd.ok();
+  if (!fd.ok()) return open_failure(errno);
+  return {};
 }
 
 bool is_plain_file_name(const std::string& name) {
@@ -293,8 +372,12 @@ void remove_stale_temporaries(const FilePath& folder) {
       struct stat st {};
       if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       // Only a file whose writer no longer exists; one of a program that
-      // still runs (or that this user may not signal) stays.
-      if (::kill(*pid, 0) != 0 && errno == ESRCH) ::unlink(file.c_str());
+      // still runs (or that this user may not signal) stays, and so does one
+      // whose writer's lock is held: a run in another PID namespace, or on
+      // another host sharing the folder, whose number means nothing here.
+      if (::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+      Fd held(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (held.ok() && ::flock(held.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(file.c_str());
     }
   }
 }

@@ -31,6 +31,11 @@ bool writes_may_wait(int fd);
 
 // Where the diagnostics go: each piece is appended, and a complete line
 // goes out whole.
+//
+// A diagnostic may also say that the run failed in part: something it had
+// to write (a protocol row, a state file, a picture) was lost, or it ran out
+// of memory. Such a run ends with the exit status 1, unless a signal or
+// output that could not be written has decided the status already.
 class Diagnostics {
  public:
   virtual ~Diagnostics() = default;
@@ -38,9 +43,15 @@ class Diagnostics {
     put(text);
     return *this;
   }
+  // Marks the run as failed in part (see above).
+  void mark_failure() { failed_ = true; }
+  bool failure_marked() const { return failed_; }
 
  protected:
   virtual void put(std::string_view text) = 0;
+
+ private:
+  bool failed_ = false;
 };
 
 // Standard error (descriptor 2). A diagnostic that cannot be written (a

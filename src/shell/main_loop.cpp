@@ -1,5 +1,7 @@
 #include "shell/main_loop.hpp"
 
+#include <new>
+
 #include "platform/dialogs.hpp"
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
@@ -174,6 +176,15 @@ void exit_sequence(Vuno& v) {
   protocol_close(v);
 }
 
+namespace {
+
+void out_of_memory(Diagnostics& err) {
+  err.mark_failure();
+  err << "vuno: kein Speicher mehr frei; das Programm endet\n";
+}
+
+}  // namespace
+
 void MAIN_COMMAND_LOOP(Vuno& v) {
   Console& con = v.con();
   try {
@@ -195,6 +206,11 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
     // The keyboard input has ended: the run ends at once, its farewell on a
     // line of its own.
     con.close_open_line();
+  } catch (const std::bad_alloc&) {
+    // Memory has run out: the run ends as at the end of the input, and
+    // whatever the command was building is freed by now.
+    out_of_memory(v.pf.err);
+    con.close_open_line();
   }
   exit_sequence(v);
 }
@@ -202,9 +218,16 @@ void MAIN_COMMAND_LOOP(Vuno& v) {
 int run_program(Platform& pf) {
   // A state file that a run killed outright was writing is of no use.
   remove_stale_temporaries(pf.root.prot(""));
-  auto v = std::make_unique<Vuno>(pf);
-  MAIN_COMMAND_LOOP(*v);
-  return pf.con.finish();
+  try {
+    auto v = std::make_unique<Vuno>(pf);
+    MAIN_COMMAND_LOOP(*v);
+  } catch (const std::bad_alloc&) {
+    // Not even the end of the run could be built.
+    out_of_memory(pf.err);
+  }
+  const int status = pf.con.finish();
+  // Lost data or memory make a run fail that ended well otherwise.
+  return status == 0 && pf.err.failure_marked() ? 1 : status;
 }
 
 }  // namespace vuno

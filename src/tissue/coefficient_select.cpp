@@ -161,7 +161,8 @@ FileRead read_coefficient_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
   const TextLines file = read_text_lines(path, COEFFICIENT_FILE_LINES);
   if (file.status != OpenStatus::OPENED) {
-    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden; die Koeffizienten bleiben unveraendert\n";
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden (" << file.why.reason()
+             << "); die Koeffizienten bleiben unveraendert\n";
     return {};
   }
   const std::vector<std::string>& lines = file.lines;

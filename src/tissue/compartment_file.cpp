@@ -223,6 +223,16 @@ void to_records(const StateFile& s, Records& r) {
 // can never overwrite a protocol and R never reads one.
 bool is_protocol_name(const std::string& name) { return name == "PROTOCOL.TXT"; }
 
+// The path as the 25 bytes of its field in the first line: a name with
+// umlauts is longer in bytes than in characters, and the field is cut before
+// a character that would not fit whole, then filled with blanks.
+std::string path_field(const std::string& shown_path) {
+  constexpr size_t width = 25;
+  std::string field(utf8_within_bytes(shown_path, width));
+  field.append(width - field.size(), ' ');
+  return field;
+}
+
 std::optional<FileId> protocol_file(const Vuno& v) {
   if (!v.protocol) return std::nullopt;
   return v.protocol->id();
@@ -243,15 +253,21 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
                       .t(".")
                       .i(date.year, 4)
                       .t("* 3_10  *")
-                      .a(shown_path, 25)
+                      .a(path_field(shown_path), 25)
                       .t("***")
                       .text());
   for (const Line& l : header_lines()) lines.push_back(write_line(l, s, 0, overflow));
   lines.push_back(COMPARTMENTS_HEADING);
   for (int k = 1; k <= NCOMP; ++k) lines.push_back(write_line(compartment_line(), s, k, overflow));
   const auto path = v.pf.root.prot(name);
-  if (is_protocol_name(name) || !write_text_lines(path, lines, protocol_file(v))) {
-    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden\n";
+  // The protocol's own name is refused; any other file that cannot be
+  // written is data the run has lost.
+  const FileResult written = is_protocol_name(name) ? FileResult(FileResult::Fault::THE_PROTOCOL)
+                                                    : write_text_lines(path, lines, protocol_file(v),
+                                                                       STATE_FILE_LOCK_WAIT_MS);
+  if (!written) {
+    if (written.fault() != FileResult::Fault::THE_PROTOCOL) v.pf.err.mark_failure();
+    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden (" << written.reason() << ")\n";
     return false;
   }
   if (overflow) {
@@ -282,19 +298,19 @@ enum class ReadResult { TAKEN_OVER, ASK_AGAIN };
 // taken over. Whatever follows the 23 lines is never read.
 ReadResult read_state_file(Vuno& v, const std::string& name) {
   const auto path = v.pf.root.prot(name);
-  const auto cannot_open = [&] {
-    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden\n";
+  const auto cannot_open = [&](const FileResult& why) {
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden (" << why.reason() << ")\n";
     return ReadResult::ASK_AGAIN;
   };
-  if (is_protocol_name(name)) return cannot_open();
-  const TextLines file = read_text_lines(path, FILE_LINES, protocol_file(v));
+  if (is_protocol_name(name)) return cannot_open(FileResult(FileResult::Fault::THE_PROTOCOL));
+  const TextLines file = read_text_lines(path, FILE_LINES, protocol_file(v), STATE_FILE_LOCK_WAIT_MS);
   if (file.status == OpenStatus::MISSING) {
     // A name that has no file yet gets an empty one (only where no entry of
     // that name exists, not even a link); the name is then asked again.
-    if (!create_empty_file(path)) return cannot_open();
+    if (const FileResult created = create_empty_file(path); !created) return cannot_open(created);
     return ReadResult::ASK_AGAIN;
   }
-  if (file.status != OpenStatus::OPENED) return cannot_open();
+  if (file.status != OpenStatus::OPENED) return cannot_open(file.why);
   const std::vector<std::string>& lines = file.lines;
   if (lines.empty() && file.too_long == 0) return ReadResult::ASK_AGAIN;
 

@@ -68,20 +68,27 @@ const char* const COLUMN_HEADS =
 // run that could not open its protocol at the start stays without one: it
 // never connects later, so its rows cannot land under another run's header.
 // Lines that cannot be written (a full disk) are cut off again and lost;
-// that is said once on standard error, and the next line tries again.
+// that is said once on standard error, with the reason, the run then ends
+// with the status of a run that lost data, and the next line tries again.
 void write_protocol_lines(Vuno& v, const std::vector<std::string>& lines) {
   if (!v.protocol) return;
   if (v.protocol->write_lines(lines) || v.protocol_rows_lost) return;
   v.protocol_rows_lost = true;
-  v.pf.err << "vuno: " << v.pf.root.prot(PROTOCOL_NAME).string()
-           << " kann nicht geschrieben werden; dem Protokoll fehlen Zeilen\n";
+  v.pf.err.mark_failure();
+  v.pf.err << "vuno: " << v.pf.root.prot(PROTOCOL_NAME).string() << " kann nicht geschrieben werden ("
+           << v.protocol->last_failure().reason() << "); dem Protokoll fehlen Zeilen\n";
 }
 
+// A run that cannot open its protocol (no PROT folder, another run holds it)
+// runs without one, as it is meant to; one whose header cannot be written
+// has lost its rows.
 void open_with_header(Vuno& v) {
   const auto path = v.pf.root.prot(PROTOCOL_NAME);
-  v.protocol = AppendFile::open(path);
+  FileResult opened;
+  v.protocol = AppendFile::open(path, opened);
   if (!v.protocol) {
-    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n";
+    v.pf.err << "vuno: " << path.string() << " kann nicht geoeffnet werden (" << opened.reason()
+             << "); es wird ohne Protokoll gerechnet\n";
     return;
   }
   Console& con = v.con();
@@ -101,8 +108,11 @@ void open_with_header(Vuno& v) {
   // without a header of their own would read as part of the dive before
   // them: a run whose header cannot be written stays without protocol.
   if (!v.protocol->write_lines({header_date_line(v.pf.clock.now()), comment, COLUMN_HEADS})) {
+    const std::string reason = v.protocol->last_failure().reason();
     v.protocol.reset();
-    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden; es wird ohne Protokoll gerechnet\n";
+    v.pf.err.mark_failure();
+    v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden (" << reason
+             << "); es wird ohne Protokoll gerechnet\n";
   }
   if (input_ended) throw InputEnded{};
 }

@@ -373,7 +373,8 @@ TEST(CoeffSelect, OnlyARegularFileOfItsOwnNameIsACoefficientFile) {
     });
     ASSERT_TRUE(child.ended);
     EXPECT_EQ(child.text, "  Option: 10  set! \n|vuno: " + (run.root.path() / "PROT" / "F10.TXT").string() +
-                              " kann nicht geoeffnet werden; die Koeffizienten bleiben unveraendert\n|File F10  |" +
+                              " kann nicht geoeffnet werden (keine gewoehnliche Datei); die Koeffizienten bleiben "
+                              "unveraendert\n|File F10  |" +
                               std::to_string(before.coef.TAU_N2[16]));
   }
 }

@@ -300,6 +300,42 @@ std::string first_lines(const std::string& text, int n) {
   return text.substr(0, at);
 }
 
+// The path in the first line is a field of 25 bytes: a name whose umlauts
+// make it longer is cut before the character that would not fit whole, and
+// the field filled with blanks, so the file stays valid text; R reads it.
+TEST(StateFile, ThePathInTheFirstLineIsCutAtACharacter) {
+  const struct {
+    const char* typed;
+    const char* field;  // the 25 bytes after "* 3_10  *"
+  } cases[] = {
+      {"TAUCH1", "C:\\VUNO\\PROT\\TAUCH1  .TXT"},  // 25 bytes, as ever
+      // 13 + 1 + 12 bytes reach into the sixth "ae": it goes, a blank fills
+      {"a\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" "a",
+       "C:\\VUNO\\PROT\\a\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4 "},
+      // the cut falls between two characters: nothing to fill
+      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" "ab",
+       "C:\\VUNO\\PROT\\\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FileRun run({c.typed, "W", c.typed, "R"});
+    set_dive(run.v.r);
+    COMPARTMENT_FILE(run.v);
+    const std::string name = utf8_fitted(utf8_last(c.typed, 8), 8) + ".TXT";
+    const std::string first = first_lines(test::read_file(run.prot(name)), 1);
+    ASSERT_EQ(std::string(c.field).size(), 25u);
+    EXPECT_EQ(first, " *14. 2.2026* 3_10  *" + std::string(c.field) + "***\n");
+    for (size_t pos = 0; pos < first.size(); pos += utf8_char_size(std::string_view(first).substr(pos))) {
+      const unsigned char lead = static_cast<unsigned char>(first[pos]);
+      EXPECT_TRUE(lead < 0x80 || utf8_char_size(std::string_view(first).substr(pos)) > 1) << "a byte of no character";
+    }
+    run.v.r.env.LUFTDRUCK = 0;
+    COMPARTMENT_FILE(run.v);
+    EXPECT_EQ(run.v.r.env.LUFTDRUCK, 0.987);  // read back
+    EXPECT_EQ(run.err.str(), "");
+  }
+}
+
 TEST(StateFile, ReadRefusesAFileThatDoesNotReadWhole) {
   const std::string prefix = " Datei TAUCH1  .TXT";
   const std::string tail = " - nichts uebernommen!";
@@ -489,26 +525,27 @@ TEST(StateFile, OnlyARegularFileOfItsOwnNameIsOpened) {
          std::ofstream(outside) << DIVE_FILE;
          fs::create_symlink(outside, name);
        },
-       " kann nicht geschrieben werden"},
+       " kann nicht geschrieben werden (keine gewoehnliche Datei)"},
       {"W through a link to nowhere", "W",
        [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
-       " kann nicht geschrieben werden"},
+       " kann nicht geschrieben werden (keine gewoehnliche Datei)"},
       {"R through a link to nowhere", "R",
        [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); },
-       " kann nicht geoeffnet werden"},
+       " kann nicht geoeffnet werden (keine gewoehnliche Datei)"},
       {"R through a link to a state file outside PROT", "R",
        [](const fs::path& name, const fs::path& outside) {
          std::ofstream(outside) << DIVE_FILE;
          fs::create_symlink(outside, name);
        },
-       " kann nicht geoeffnet werden"},
-      {"R through a link to /dev/zero", "R", link_to("/dev/zero"), " kann nicht geoeffnet werden"},
+       " kann nicht geoeffnet werden (keine gewoehnliche Datei)"},
+      {"R through a link to /dev/zero", "R", link_to("/dev/zero"),
+       " kann nicht geoeffnet werden (keine gewoehnliche Datei)"},
       {"R of a FIFO", "R", [](const fs::path& name, const fs::path&) { ::mkfifo(name.c_str(), 0644); },
-       " kann nicht geoeffnet werden"},
+       " kann nicht geoeffnet werden (keine gewoehnliche Datei)"},
       {"W onto a FIFO", "W", [](const fs::path& name, const fs::path&) { ::mkfifo(name.c_str(), 0644); },
-       " kann nicht geschrieben werden"},
+       " kann nicht geschrieben werden (keine gewoehnliche Datei)"},
       {"R of a folder", "R", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
-       " kann nicht geoeffnet werden"},
+       " kann nicht geoeffnet werden (keine gewoehnliche Datei)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,10 +590,14 @@ TEST(StateFile, AnotherNameOfAProtocolIsNoStateFile) {
   const std::string my_protocol = test::read_file(mine);
   set_dive(run.v.r);
   COMPARTMENT_FILE(run.v);
-  EXPECT_EQ(run.err.str(), "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geschrieben werden\n" +
-                               "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geoeffnet werden\n" +
-                               "vuno: " + run.prot("MINE    .TXT").string() + " kann nicht geschrieben werden\n" +
-                               "vuno: " + run.prot("MINE    .TXT").string() + " kann nicht geoeffnet werden\n");
+  // The lock of the other run is waited for, and still held then.
+  const std::string held = " (ein anderer Prozess haelt die Datei)\n";
+  const std::string mine_is_the_protocol = " (die Datei ist das Protokoll dieses Laufs)\n";
+  EXPECT_EQ(run.err.str(), "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geschrieben werden" + held +
+                               "vuno: " + run.prot("EVIL    .TXT").string() + " kann nicht geoeffnet werden" + held +
+                               "vuno: " + run.prot("MINE    .TXT").string() + " kann nicht geschrieben werden" +
+                               mine_is_the_protocol + "vuno: " + run.prot("MINE    .TXT").string() +
+                               " kann nicht geoeffnet werden" + mine_is_the_protocol);
   EXPECT_EQ(test::read_file(theirs), their_protocol);
   EXPECT_EQ(test::read_file(mine), my_protocol);
   EXPECT_EQ(fs::hard_link_count(theirs), 2u);
@@ -591,7 +632,7 @@ TEST(StateFile, AFailedWriteLeavesTheSavedDiveWhole) {
   ASSERT_TRUE(child.ended);
   EXPECT_EQ(child.text, "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?W\n"
                         "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n|vuno: " +
-                            run.prot("TAUCH1  .TXT").string() + " kann nicht geschrieben werden\n");
+                            run.prot("TAUCH1  .TXT").string() + " kann nicht geschrieben werden (File too large)\n");
   EXPECT_EQ(test::read_file(run.prot("TAUCH1  .TXT")), DIVE_FILE);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(run.root.path() / "PROT")) names.push_back(e.path().filename());

@@ -5,16 +5,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/files.hpp"
 #include "support/child.hpp"
@@ -375,12 +378,14 @@ TEST(Files, ReplacingRefusesWhatIsNoRegularFileOfItsOwnName) {
   const struct {
     const char* what;
     std::function<void()> make;
+    const char* reason;
   } cases[] = {
-      {"a link to a file outside PROT", [&] { fs::create_symlink(outside, path); }},
-      {"a link to nowhere", [&] { fs::create_symlink(root.path() / "none", path); }},
-      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-      {"a folder", [&] { fs::create_directory(path); }},
-      {"a name of this run's own protocol", [&] { fs::create_hard_link(protocol, path); }},
+      {"a link to a file outside PROT", [&] { fs::create_symlink(outside, path); }, "keine gewoehnliche Datei"},
+      {"a link to nowhere", [&] { fs::create_symlink(root.path() / "none", path); }, "keine gewoehnliche Datei"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "keine gewoehnliche Datei"},
+      {"a folder", [&] { fs::create_directory(path); }, "Is a directory"},
+      {"a name of this run's own protocol", [&] { fs::create_hard_link(protocol, path); },
+       "die Datei ist das Protokoll dieses Laufs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,10 +396,11 @@ TEST(Files, ReplacingRefusesWhatIsNoRegularFileOfItsOwnName) {
     c.make();
     const auto entry = fs::symlink_status(path).type();
     const test::ChildResult child = test::run_in_child([&] {
-      return std::string(write_text_lines(path, {"neu"}, id_of(protocol)) ? "written" : "refused");
+      const FileResult written = write_text_lines(path, {"neu"}, id_of(protocol));
+      return written ? std::string("written") : "refused: " + written.reason();
     });
     ASSERT_TRUE(child.ended);
-    EXPECT_EQ(child.text, "refused");
+    EXPECT_EQ(child.text, std::string("refused: ") + c.reason);
     EXPECT_EQ(fs::symlink_status(path).type(), entry);  // the entry is as it was
     EXPECT_EQ(test::read_file(outside), "fremd\n");
     EXPECT_FALSE(fs::exists(root.path() / "none"));
@@ -409,7 +415,7 @@ TEST(Files, ReplacingRefusesWhatIsNoRegularFileOfItsOwnName) {
     auto held = AppendFile::open(protocol);
     ASSERT_TRUE(held->write_line(" Zeile"));
     fs::create_hard_link(protocol, path);
-    EXPECT_FALSE(write_text_lines(path, {"neu"}));
+    EXPECT_EQ(write_text_lines(path, {"neu"}).reason(), "ein anderer Prozess haelt die Datei");
     EXPECT_EQ(test::read_file(protocol), " Zeile\n");
     EXPECT_EQ(fs::hard_link_count(protocol), 2u);
   }
@@ -421,6 +427,42 @@ TEST(Files, ReplacingRefusesWhatIsNoRegularFileOfItsOwnName) {
     ::chmod(path.c_str(), 0444);
     EXPECT_FALSE(write_text_lines(path, {"neu"}));
     EXPECT_EQ(test::read_file(path), "alt\n");
+  }
+}
+
+// A lock that another holder takes for a moment is waited for, up to the
+// time given; one held longer makes the write or the read give up, and the
+// file stays as it was.
+TEST(Files, ALockHeldElsewhereIsWaitedForUpToItsTime) {
+  test::TempRoot root;
+  const fs::path path = root.path() / "PROT" / "DIVE    .TXT";
+  put(path, "alt\n");
+  const auto held = [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    return fd;
+  };
+  {
+    const int fd = held();
+    EXPECT_EQ(write_text_lines(path, {"neu"}, std::nullopt, 300).reason(), "ein anderer Prozess haelt die Datei");
+    const TextLines read = read_text_lines(path, 3, std::nullopt, 300);
+    EXPECT_EQ(read.status, OpenStatus::CANNOT_OPEN);
+    EXPECT_EQ(read.why.reason(), "ein anderer Prozess haelt die Datei");
+    ::close(fd);
+  }
+  EXPECT_EQ(test::read_file(path), "alt\n");
+  for (const bool writing : {true, false}) {
+    const int fd = held();
+    std::thread release([fd] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::close(fd);
+    });
+    if (writing) {
+      EXPECT_TRUE(write_text_lines(path, {"neu"}, std::nullopt, 60000));
+    } else {
+      EXPECT_EQ(read_text_lines(path, 3, std::nullopt, 60000).lines, std::vector<std::string>{"neu"});
+    }
+    release.join();
   }
 }
 

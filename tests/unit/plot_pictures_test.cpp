@@ -161,7 +161,8 @@ TEST(PlotPictureFiles, WithoutTheFolderThePlotAndItsWaitGoOn) {
   const SessionResult r = run_session(std::vector<std::string>{"Kommentar", "%P", "", "LAT"}, root.path(), drawing);
   const fs::path file = root.path() / "PROT" / "PLOT_PP.PNG";
   EXPECT_EQ(err.str(), "vuno: " + file.string() +
-                           " kann nicht geschrieben werden; keine Anzeige: Fenster abgeschaltet\n");
+                           " kann nicht geschrieben werden (No such file or directory); keine Anzeige: Fenster "
+                           "abgeschaltet\n");
   EXPECT_FALSE(fs::exists(root.path() / "PROT"));
   EXPECT_NE(r.screen.find("  was jetzt?%P\n\n  was jetzt?LAT\n  LATENCY = ON\n"), std::string::npos) << r.screen;
 }

@@ -175,7 +175,7 @@ TEST(Protocol, MissingFolderMeansNoProtocolAndOneDiagnostic) {
   run.segment('E', 30.0, 0.0);
   EXPECT_FALSE(std::filesystem::exists(run.root.path() / "PROT" / "PROTOCOL.TXT"));
   EXPECT_EQ(run.err.str(), "vuno: " + (run.root.path() / "PROT" / "PROTOCOL.TXT").string() +
-                               " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n");
+                               " kann nicht geoeffnet werden (No such file or directory); es wird ohne Protokoll gerechnet\n");
 }
 
 TEST(Protocol, ASecondRunCannotConnectTheHeldProtocol) {
@@ -221,7 +221,7 @@ TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
   EXPECT_EQ(first.protocol(), whole);
   EXPECT_GT(r.oxy.CNS, 0.0);  // the bookkeeping ran all the same
   EXPECT_EQ(err.str(), "vuno: " + (first.root.path() / "PROT" / "PROTOCOL.TXT").string() +
-                           " kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet\n");
+                           " kann nicht geoeffnet werden (ein anderer Prozess haelt die Datei); es wird ohne Protokoll gerechnet\n");
 }
 
 // A protocol name that is a link, to a file outside PROT or to nowhere, is
@@ -272,7 +272,7 @@ TEST(Protocol, AFullDiskLosesWholeRowsAndSaysSoOnce) {
       return run.err.str();
     });
     ASSERT_TRUE(child.ended);
-    EXPECT_EQ(child.text, "vuno: " + path.string() + " kann nicht geschrieben werden; dem Protokoll fehlen Zeilen\n");
+    EXPECT_EQ(child.text, "vuno: " + path.string() + " kann nicht geschrieben werden (File too large); dem Protokoll fehlen Zeilen\n");
     // CNS after two rows of 20 min at the 360-min limit: 11.1 %.
     EXPECT_EQ(run.protocol(),
               before + " E   30.0      0.0     40.0  0.79 0.21 0.00   11.    27.     404.      0.    25.19       0.0\n");
@@ -314,7 +314,7 @@ TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
   });
   ASSERT_TRUE(child.ended);
   EXPECT_EQ(child.text, "  Kommentar / Comment: Voll\n|vuno: " + path.string() +
-                            " kann nicht geschrieben werden; es wird ohne Protokoll gerechnet\n|none");
+                            " kann nicht geschrieben werden (File too large); es wird ohne Protokoll gerechnet\n|none");
   EXPECT_EQ(test::read_file(path), earlier);
 }
 

@@ -14,8 +14,10 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <new>
 #include <thread>
 
+#include "shell/main_loop.hpp"
 #include "support/session.hpp"
 
 namespace fs = std::filesystem;
@@ -133,6 +135,37 @@ std::string binary_run(const fs::path& root, const std::string& redirections) {
   return "VUNO_HOME='" + root.string() + "' '" VUNO_BINARY "' " + redirections;
 }
 
+// A command that finds no memory left, as any allocation of a run may.
+class CommandWithoutMemory final : public OsCommand {
+ public:
+  CommandWithoutMemory() : OsCommand(nullptr) {}
+
+ protected:
+  void start(const std::string&, Console&) override { throw std::bad_alloc(); }
+};
+
+TEST(Memory, RunningOutEndsTheRunAsTheEndOfTheInputDoesWithStatusOne) {
+  TempRoot root;
+  ScriptedConsole con({"comment", "D", "30.", "20.", "!", "ls", "", "LAT", "Q"});
+  FixedClock clock(test_time());
+  CommandWithoutMemory os;
+  KeptDiagnostics err;
+  RecordingSurface plots;
+  Platform pf{con, clock, os, VunoRoot(root.path()), test_build(), err, &plots};
+  EXPECT_EQ(run_program(pf), 1);
+  EXPECT_EQ(err.str(), "vuno: kein Speicher mehr frei; das Programm endet\n");
+  // Nothing more is read; the farewell and the closing row follow.
+  EXPECT_EQ(con.unread(), 3u);
+  EXPECT_NE(con.screen().find("zurueck mit EXIT\nls\n See you later alligator\n"), std::string::npos)
+      << con.screen();
+  const std::string protocol = read_file(root.path() / "PROT" / "PROTOCOL.TXT");
+  const std::string last_row =
+      " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
+  EXPECT_NE(protocol.find("\n D   30.0"), std::string::npos);
+  ASSERT_GE(protocol.size(), last_row.size());
+  EXPECT_EQ(protocol.substr(protocol.size() - last_row.size()), last_row) << protocol;
+}
+
 // Two programs at once on one VUNO root: the first holds the protocol while
 // its dive goes on; the second, started and ended in the meantime, is
 // refused the protocol (it says so and asks for no comment) and writes
@@ -169,7 +202,8 @@ TEST(TwoRunsOnOneRoot, TheSecondRunIsRefusedTheProtocolAndTheFirstStaysWhole) {
   EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0);
   EXPECT_EQ(read_file(root.path() / "second.out").find("Kommentar"), std::string::npos);
   EXPECT_NE(read_file(root.path() / "second.err")
-                .find("PROTOCOL.TXT kann nicht geoeffnet werden; es wird ohne Protokoll gerechnet"),
+                .find("PROTOCOL.TXT kann nicht geoeffnet werden (ein anderer Prozess haelt die Datei); es wird ohne "
+                      "Protokoll gerechnet"),
             std::string::npos);
 
   fputs("Q\n", first);
