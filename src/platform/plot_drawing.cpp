@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files.hpp"
 #include "platform/process.hpp"
@@ -26,9 +27,13 @@ namespace {
 constexpr const char* DRAWER_NAME = "vuno-plot";
 // How long a page may take to be drawn, the drawing program's start included.
 constexpr int DRAW_TIMEOUT_MS = 20000;
+// How long the display may take to show a drawn page (the first time, to be
+// reached at all) before it counts as none.
+constexpr int DISPLAY_TIMEOUT_MS = 5000;
 // How much one look at the socket reads at most: far more than a drawn page,
-// and read in a moment.
+// and read in a moment; and how much one read takes.
 constexpr size_t READ_BUDGET = 1 << 20;
+constexpr size_t READ_CHUNK = 1 << 16;
 
 bool is_executable(const FilePath& p) {
   struct stat st {};
@@ -41,9 +46,16 @@ long long now_ms() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The reason said for a drawing program that failed.
-std::string fault_reason(bool nonsense) {
-  return std::string(DRAWER_NAME) + (nonsense ? " sendet Unsinn" : " antwortet nicht");
+const std::string NOT_ANSWERING = std::string(DRAWER_NAME) + " antwortet nicht";
+const std::string NONSENSE = std::string(DRAWER_NAME) + " sendet Unsinn";
+
+// How a drawing program that ended by itself ended (a status of waitpid).
+std::string ended_reason(int status) {
+  if (WIFSIGNALED(status)) {
+    const int s = WTERMSIG(status);
+    return std::string(DRAWER_NAME) + " durch Signal " + std::to_string(s) + " (" + strsignal(s) + ") beendet";
+  }
+  return std::string(DRAWER_NAME) + " endete mit Status " + std::to_string(WEXITSTATUS(status));
 }
 
 // The note of a page without a window, as the drawing program gave it.
@@ -54,13 +66,22 @@ std::string window_note(const DrawnPage& page) {
 
 }  // namespace
 
-FilePath find_drawing_program() {
+namespace {
+
+// vuno-plot in the folder of the running program, whether it is there or not;
+// empty when that folder cannot be told.
+FilePath beside_this_program() {
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    const FilePath beside = FilePath(std::string(self, static_cast<size_t>(n))).parent_path() / DRAWER_NAME;
-    if (is_executable(beside)) return beside;
-  }
+  if (n <= 0) return {};
+  return FilePath(std::string(self, static_cast<size_t>(n))).parent_path() / DRAWER_NAME;
+}
+
+}  // namespace
+
+FilePath find_drawing_program() {
+  const FilePath beside = beside_this_program();
+  if (!beside.empty() && is_executable(beside)) return beside;
   const char* path = std::getenv("PATH");
   if (path == nullptr) return {};
   std::string_view rest(path);
@@ -90,7 +111,7 @@ void DrawingSurface::call(PlotCall c) {
       // A drawing program that cannot be told is ended; the next page
       // starts a new one.
       Fault fault = Fault::GONE;
-      send(frame_message(DrawMessage::HIDE, {}), now_ms() + DRAW_TIMEOUT_MS, fault);
+      if (!send(frame_message(DrawMessage::HIDE, {}), now_ms() + DRAW_TIMEOUT_MS, fault)) stop(true);
     }
   }
   page_.push_back(std::move(c));
@@ -101,7 +122,7 @@ void DrawingSurface::page_complete(const FilePath& picture) {
   // A run that a signal is ending draws nothing more: its next read ends it.
   if (ending_signal() != 0) return;
   std::optional<DrawnPage> drawn;
-  std::string why = fault_reason(false);
+  std::string why = NOT_ANSWERING;
   // A drawing program that has gone since the last plot is started anew;
   // one that is broken or too slow is not given a second deadline.
   for (int attempt = 0; attempt < 2 && !drawn; ++attempt) {
@@ -111,26 +132,54 @@ void DrawingSurface::page_complete(const FilePath& picture) {
     Fault fault = Fault::GONE;
     if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault)) drawn = await_drawn(until, fault);
     if (!drawn) {
-      stop(true);
       // The run ends at the next read, as a signal asked: no page, and
       // nothing to say about the drawing program.
-      if (fault == Fault::ENDING) return;
-      why = fault_reason(fault == Fault::NONSENSE);
+      if (fault == Fault::ENDING) {
+        stop(true);
+        return;
+      }
+      why = failure(fault);
       if (!was_running || fault != Fault::GONE) break;
     }
   }
   if (!drawn) {
+    err_.mark_failure();
     err_ << "vuno: der Plot kann nicht gezeichnet werden (" << why << ")\n";
     return;
   }
+  // The picture is written before the display is waited for, which may not
+  // answer at all.
+  const FileResult written = drawn->png.empty() ? FileResult(FileResult::Fault::SYSTEM, EIO)
+                                                : write_file_bytes(picture, drawn->png);
+  if (drawn->window == WindowState::PENDING) {
+    Fault fault = Fault::GONE;
+    std::optional<DrawnPage> window = await_window(now_ms() + DISPLAY_TIMEOUT_MS, fault);
+    if (fault == Fault::ENDING) {
+      stop(true);
+      return;
+    }
+    if (!window) {
+      // No window for the rest of the run: a display that does not answer,
+      // or a drawing program that fails on it, would cost each plot the
+      // same again.
+      no_display_ = fault == Fault::SILENT ? std::string("Bildschirm antwortet nicht") : failure(fault);
+      stop(true);
+      windows_ = false;
+      window = DrawnPage{WindowState::NO_DISPLAY, no_display_, {}};
+    }
+    drawn->window = window->window;
+    drawn->note = window->note;
+  }
   shown_ = drawn->window == WindowState::SHOWN;
-  const std::string note = window_note(*drawn);
-  const bool written = !drawn->png.empty() && write_file_bytes(picture, drawn->png);
+  std::string note = window_note(*drawn);
+  if (!shown_ && !no_display_.empty()) note = no_display_;
   if (written) {
     err_ << "vuno: Plot gespeichert: " << picture.string();
     if (!note.empty()) err_ << " (keine Anzeige: " << note << ")";
   } else {
-    err_ << "vuno: " << picture.string() << " kann nicht geschrieben werden";
+    err_.mark_failure();
+    err_ << "vuno: " << picture.string() << " kann nicht geschrieben werden ("
+         << (drawn->png.empty() ? std::string(DRAWER_NAME) + " lieferte kein Bild" : written.reason()) << ")";
     if (note.empty()) {
       err_ << "; der Plot wird nur angezeigt";
     } else {
@@ -138,6 +187,17 @@ void DrawingSurface::page_complete(const FilePath& picture) {
     }
   }
   err_ << "\n";
+}
+
+std::string DrawingSurface::failure(Fault fault) {
+  switch (fault) {
+    case Fault::GONE: return stop(false);
+    case Fault::NONSENSE: stop(true); return NONSENSE;
+    case Fault::SILENT:
+    case Fault::ENDING: break;
+  }
+  stop(true);
+  return NOT_ANSWERING;
 }
 
 bool DrawingSurface::ends_wait() {
@@ -158,15 +218,16 @@ bool DrawingSurface::ends_wait() {
   }
   if (nonsense) {
     // The page is saved, but its window goes with the drawing program.
-    err_ << "vuno: der Plot kann nicht angezeigt werden (" << fault_reason(true) << ")\n";
+    err_ << "vuno: der Plot kann nicht angezeigt werden (" << NONSENSE << ")\n";
     stop(true);
     return false;
   }
   if (!alive) {
-    // The drawing program has gone, and its window with it: the wait goes on
-    // for the typed line.
-    shown_ = false;
-    stop(true);
+    // The drawing program has gone, and its window with it (killed, or its
+    // display has gone): that ends the wait as closing the window does, and
+    // the next typed line is a command again.
+    err_ << "vuno: der Plot wird nicht mehr angezeigt (" << stop(false) << ")\n";
+    return true;
   }
   return false;
 }
@@ -175,7 +236,11 @@ bool DrawingSurface::start(std::string& why) {
   if (pid_ > 0) return true;
   const FilePath drawer = drawer_.empty() ? find_drawing_program() : drawer_;
   if (drawer.empty() || !is_executable(drawer)) {
-    why = std::string(DRAWER_NAME) + " nicht gefunden";
+    // A file that is there but may not be run is said as such.
+    const FilePath named = drawer_.empty() ? beside_this_program() : drawer_;
+    struct stat st {};
+    const bool there = !named.empty() && ::stat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    why = there ? named.string() + " ist nicht ausfuehrbar" : std::string(DRAWER_NAME) + " nicht gefunden";
     return false;
   }
   int ends[2];
@@ -216,35 +281,42 @@ bool DrawingSurface::start(std::string& why) {
   ::close(ends[1]);
   if (failed != 0) {
     ::close(ends[0]);
-    why = program + " kann nicht gestartet werden";
+    why = program + " kann nicht gestartet werden (" + std::strerror(failed) + ")";
     return false;
   }
   pid_ = pid;
   socket_ = ends[0];
   reader_ = MessageReader();
+  chunk_.resize(READ_CHUNK);
   return true;
 }
 
-void DrawingSurface::stop(bool at_once) {
+std::string DrawingSurface::stop(bool at_once) {
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
   shown_ = false;
-  if (pid_ <= 0) return;
+  if (pid_ <= 0) return NOT_ANSWERING;
   // Without its socket the drawing program ends by itself; it is given a
-  // moment before it is ended.
-  int status = 0;
+  // moment before it is ended. Its end is looked at without reaping it, so
+  // that the number of its process group stays its own until the group is
+  // ended too.
+  bool by_itself = false;
   for (int k = 0; !at_once && k < 200; ++k) {
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_ || (done < 0 && errno != EINTR)) {
-      pid_ = -1;
-      return;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
+      by_itself = true;
+      break;
     }
     ::usleep(5000);
   }
-  ::kill(pid_, SIGKILL);
+  // It was started as the leader of a process group of its own: whatever it
+  // started goes with it.
+  ::kill(-pid_, SIGKILL);
+  int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  return by_itself ? ended_reason(status) : NOT_ANSWERING;
 }
 
 bool DrawingSurface::send(std::string_view bytes, long long until, Fault& fault) {
@@ -273,19 +345,17 @@ bool DrawingSurface::send(std::string_view bytes, long long until, Fault& fault)
     fault = Fault::GONE;
     break;
   }
-  if (bytes.empty()) return true;
-  // A message sent in part would leave the channel out of step.
-  stop(true);
-  return false;
+  // A message sent in part leaves the channel out of step: the caller stops
+  // the drawing program.
+  return bytes.empty();
 }
 
 bool DrawingSurface::receive_ready() {
   if (socket_ < 0) return false;
-  char chunk[65536];
   for (size_t taken = 0; taken < READ_BUDGET;) {
-    const ssize_t n = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = ::recv(socket_, chunk_.data(), chunk_.size(), MSG_DONTWAIT);
     if (n > 0) {
-      reader_.feed(chunk, static_cast<size_t>(n));
+      reader_.feed(chunk_.data(), static_cast<size_t>(n));
       taken += static_cast<size_t>(n);
       continue;
     }
@@ -315,6 +385,45 @@ std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fau
       return std::nullopt;
     }
     // Checked at every look, however much keeps arriving.
+    const long long left = until - now_ms();
+    if (left <= 0) {
+      fault = Fault::SILENT;
+      return std::nullopt;
+    }
+    pollfd p{socket_, POLLIN, 0};
+    const int ready = wait_for_descriptors(&p, 1, static_cast<int>(left));
+    if (ready < 0 && ending_signal() != 0) {
+      fault = Fault::ENDING;
+      return std::nullopt;
+    }
+    if (ready < 0 && errno != EINTR) {
+      fault = Fault::GONE;
+      return std::nullopt;
+    }
+    if (ready > 0) alive = receive_ready();
+  }
+}
+
+std::optional<DrawnPage> DrawingSurface::await_window(long long until, Fault& fault) {
+  bool alive = true;
+  for (;;) {
+    while (auto m = reader_.next()) {
+      if (m->first != DrawMessage::WINDOW) continue;
+      std::optional<DrawnPage> window = decode_drawn(m->second);
+      if (!window || window->window == WindowState::PENDING) {
+        fault = Fault::NONSENSE;
+        return std::nullopt;
+      }
+      return window;
+    }
+    if (reader_.broken()) {
+      fault = Fault::NONSENSE;
+      return std::nullopt;
+    }
+    if (!alive) {
+      fault = Fault::GONE;
+      return std::nullopt;
+    }
     const long long left = until - now_ms();
     if (left <= 0) {
       fault = Fault::SILENT;

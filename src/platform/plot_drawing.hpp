@@ -1,8 +1,12 @@
 // The plot surface of the real program: the calls of a page are recorded
 // here and, when the page is complete, handed to the drawing program
 // vuno-plot over a socket. vuno-plot paints them (Cairo), returns the PNG,
-// and shows the page in a window (SDL2) where a display is; Enter in that
-// window, or closing it, comes back as a message that ends the wait.
+// which is written at once, and then shows the page in a window (SDL2)
+// where a display is; Enter in that window, or closing it, comes back as a
+// message that ends the wait, and so does the end of the drawing program.
+// A display that does not answer within a few seconds counts as none, for
+// the rest of the run. Stopping the drawing program ends its whole process
+// group, so nothing it started outlives it.
 //
 // The drawing libraries live only in vuno-plot, which is started at the
 // first plot, so a run that draws no plot never loads them.
@@ -51,7 +55,7 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // What went wrong with the drawing program.
   enum class Fault {
     GONE,      // it has ended, or its socket has
-    SILENT,    // no drawn page by the deadline
+    SILENT,    // no drawn page (or no answer of the display) by the deadline
     NONSENSE,  // a message that no drawing program sends
     ENDING,    // a signal asked the run to end while it waited
   };
@@ -59,8 +63,20 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // Starts the drawing program when it is not running; false, with the
   // reason in `why`, when it cannot be started.
   bool start(std::string& why);
-  // Ends the drawing program: it ends by itself when its socket closes.
-  void stop(bool at_once);
+  // Ends the drawing program and every process of its group: at once, or
+  // after a moment in which it ends by itself (it does when its socket
+  // closes). Returns how it ended, as said on standard error.
+  std::string stop(bool at_once);
+  // Why the drawing program failed, as said on standard error; one that has
+  // gone is stopped first, so that its end can be told.
+  std::string failure(Fault fault);
+  // What the window did with a page drawn as PENDING, waiting for it until
+  // `until`; empty, with the fault, when the display or the drawing program
+  // did not answer.
+  std::optional<DrawnPage> await_window(long long until, Fault& fault);
+  // The page's file written, and the one line on standard error that says
+  // where it went and why it is not shown.
+  void save(const FilePath& picture, const std::string& png, const std::string& note);
   // Sends the bytes whole, waiting at most until `until` (milliseconds of
   // the monotonic clock); false, with the fault and the drawing program
   // ended, when they cannot be.
@@ -83,6 +99,12 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   pid_t pid_ = -1;
   bool shown_ = false;
   MessageReader reader_;
+  // Where each look at the socket reads into (never on the stack: the plots
+  // run under a small stack limit too).
+  std::vector<char> chunk_;
+  // Why there is no window for the rest of the run, once the display did
+  // not answer or the drawing program failed on it.
+  std::string no_display_;
 };
 
 // The drawing program: vuno-plot in the folder of the running program, or

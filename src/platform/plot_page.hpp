@@ -89,6 +89,7 @@ enum class DrawMessage : std::uint8_t {
   PAGE = 'G',     // program: the encoded calls of a complete page, to be drawn and shown
   HIDE = 'H',     // program: the page is closed, the window goes
   DRAWN = 'R',    // drawing program: the page is drawn (window state, note, PNG)
+  WINDOW = 'W',   // drawing program: what the window did with a page drawn as PENDING (state, note)
   ENTER = 'E',    // drawing program: Enter was pressed in the window
   CLOSED = 'C',   // drawing program: the window was closed
 };
@@ -98,12 +99,16 @@ enum class WindowState : std::uint8_t {
   SHOWN = 1,      // the page is shown in a window
   NO_DISPLAY = 2, // no display, or windows are not wanted
   FAILED = 3,     // a display, but no window could be opened
+  PENDING = 4,    // the page goes to the display now: a WINDOW message follows
 };
 
 std::string frame_message(DrawMessage kind, std::string_view payload);
 
 // The payload of DRAWN: the window state, a note (why there is no window),
-// the PNG bytes (empty when the page could not be drawn).
+// the PNG bytes (empty when the page could not be drawn). The PNG goes out
+// before the drawing program touches the display, which may not answer: a
+// page for a display comes as PENDING, and its WINDOW message (the same
+// payload, without PNG) follows once the display has answered.
 struct DrawnPage {
   WindowState window = WindowState::NO_DISPLAY;
   std::string note;

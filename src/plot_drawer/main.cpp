@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/plot_page.hpp"
 #include "plot_drawer/page_painter.hpp"
@@ -46,35 +47,50 @@ bool send_all(std::string_view bytes) {
   return true;
 }
 
+// Paints the page and sends it back. Its PNG goes out before the display is
+// touched, which may not answer at all; what the window did follows then.
+bool draw(std::string_view encoded, PagePainter& painter, ScreenWindow& window) {
+  DrawnPage drawn;
+  const auto calls = decode_calls(encoded);
+  if (!calls) {
+    drawn.note = "Seite unvollstaendig";
+    return send_all(frame_message(DrawMessage::DRAWN, encode_drawn(drawn)));
+  }
+  painter.paint(*calls);
+  drawn.png = painter.png();
+  if (!window.touches_display()) {
+    // Why there is no window is known without the display.
+    drawn.window = window.show(painter.pixels(), painter.stride(), drawn.note);
+    return send_all(frame_message(DrawMessage::DRAWN, encode_drawn(drawn)));
+  }
+  drawn.window = WindowState::PENDING;
+  if (!send_all(frame_message(DrawMessage::DRAWN, encode_drawn(drawn)))) return false;
+  DrawnPage shown;
+  shown.window = window.show(painter.pixels(), painter.stride(), shown.note);
+  return send_all(frame_message(DrawMessage::WINDOW, encode_drawn(shown)));
+}
+
 int serve(bool windows) {
   PagePainter painter;
   ScreenWindow window(windows);
   MessageReader reader;
-  char chunk[65536];
+  // Not on the stack: the drawing program runs under a small stack limit too.
+  std::vector<char> chunk(65536);
   for (;;) {
     pollfd p{PROGRAM, POLLIN, 0};
     const int ready = ::poll(&p, 1, window.shown() ? WINDOW_POLL_MS : -1);
     if (ready < 0 && errno != EINTR) return 1;
     if (ready > 0) {
-      const ssize_t n = ::read(PROGRAM, chunk, sizeof chunk);
+      const ssize_t n = ::read(PROGRAM, chunk.data(), chunk.size());
       if (n == 0) return 0;  // the program has closed its end
       if (n < 0 && errno != EINTR && errno != EAGAIN) return 1;
-      if (n > 0) reader.feed(chunk, static_cast<size_t>(n));
+      if (n > 0) reader.feed(chunk.data(), static_cast<size_t>(n));
     }
     while (auto m = reader.next()) {
       if (m->first == DrawMessage::HIDE) {
         window.hide();
       } else if (m->first == DrawMessage::PAGE) {
-        DrawnPage drawn;
-        const auto calls = decode_calls(m->second);
-        if (calls) {
-          painter.paint(*calls);
-          drawn.png = painter.png();
-          drawn.window = window.show(painter.pixels(), painter.stride(), drawn.note);
-        } else {
-          drawn.note = "Seite unvollstaendig";
-        }
-        if (!send_all(frame_message(DrawMessage::DRAWN, encode_drawn(drawn)))) return 1;
+        if (!draw(m->second, painter, window)) return 1;
       }
     }
     // A message longer than any page: the program on the other end is not

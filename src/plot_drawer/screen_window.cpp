@@ -87,6 +87,10 @@ WindowState ScreenWindow::show(const unsigned char* pixels, int stride, std::str
   return WindowState::SHOWN;
 }
 
+bool ScreenWindow::touches_display() const {
+  return wanted_ && (!tried_ || started_) && !named_displays().empty();
+}
+
 void ScreenWindow::hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
   shown_ = false;

@@ -27,6 +27,9 @@ class ScreenWindow {
   WindowState show(const unsigned char* pixels, int stride, std::string& note);
   void hide();
   bool shown() const { return shown_; }
+  // Whether show() would go to the display (which may not answer), rather
+  // than know at once that there is no window.
+  bool touches_display() const;
 
   // Handles what happened in the window; what the program must hear of:
   // Enter pressed, the window closed.

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,10 +178,12 @@ const std::string READ_AND_WAIT = "exec cat >/dev/null";  // reads the pages, ne
 
 // A copy of the built program beside a stand-in drawer, which sends the
 // bytes of SENDS.BIN and then does what `then` says, on its socket
-// (standard input).
+// (standard input). Like a drawer whose libraries start helpers of their
+// own, it starts a child that would outlive it (away from its socket).
 class StandIn {
  public:
-  // The stand-in leaves the file STARTED beside it once it runs.
+  // The stand-in leaves the file STARTED beside it once it runs, its
+  // process number in PID and its child's in CHILD.
   StandIn(const std::string& sends, const std::string& then) : folder_(false) {
     fs::copy_file(VUNO_BINARY, program());
     std::ofstream(folder_.path() / "SENDS.BIN", std::ios::binary) << sends;
@@ -191,12 +194,24 @@ class StandIn {
     }
     std::ofstream(folder_.path() / "vuno-plot") << "#!/bin/sh\n"
                                                 << "cd \"$(dirname \"$0\")\" || exit 1\n"
+                                                << "sleep 1000 </dev/null >/dev/null 2>&1 &\n"
+                                                << "echo $! >CHILD\n"
+                                                << "echo $$ >PID\n"
                                                 << ": >STARTED\n"
                                                 << "{ cat SENDS.BIN; " << then << "; } >&0\n";
     fs::permissions(folder_.path() / "vuno-plot", fs::perms::owner_all);
   }
   fs::path program() const { return folder_.path() / "vuno"; }
   bool started() const { return fs::exists(folder_.path() / "STARTED"); }
+  pid_t pid() const { return static_cast<pid_t>(std::atol(read_file(folder_.path() / "PID").c_str())); }
+  // Whether the child it started still runs (a zombie has ended).
+  bool child_runs() const {
+    const std::string child = read_file(folder_.path() / "CHILD");
+    if (child.empty()) return false;
+    const std::string stat = read_file("/proc/" + std::to_string(std::atol(child.c_str())) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  }
 
  private:
   TempRoot folder_;
@@ -224,6 +239,9 @@ const std::vector<AwaitedCase>& awaited_cases() {
       {"claims_2_gib", header_of_2_gib(DrawMessage::DRAWN), FLOOD_ZEROS, "vuno-plot sendet Unsinn"},
       {"drawn_page_that_is_none", frame_message(DrawMessage::DRAWN, "xyz"), READ_AND_WAIT,
        "vuno-plot sendet Unsinn"},
+      // A drawer that ends before it sends its page: how it ended is said.
+      {"ended_by_a_signal", "", "kill -TERM $$", "vuno-plot durch Signal 15 (Terminated) beendet"},
+      {"ended_with_a_status", "", "exit 3", "vuno-plot endete mit Status 3"},
   };
   return cases;
 }
@@ -237,12 +255,20 @@ TEST_P(PlotDrawerAwaited, IsEndedAndSaidSoAndTheDiveGoesOn) {
   const ProgramRun r =
       run_program(drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\nLAT\n");
   ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
-  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+  // No picture could be written: the run ends with the status of lost data.
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.status;
   EXPECT_LT(r.seconds, 60);
+  // A drawer that never sends its page is given the plot's 20 s, no less.
+  if (c.reason == std::string("vuno-plot antwortet nicht")) {
+    EXPECT_GE(r.seconds, 19.5);
+  }
   EXPECT_LT(r.max_rss_kb, 256 * 1024);
   EXPECT_EQ(r.err, std::string("vuno: der Plot kann nicht gezeichnet werden (") + c.reason + ")\n");
   EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(root.path() / "PROT" / "PLOT_P.PNG"));
+  // Stopping the drawer ended its whole process group.
+  EXPECT_TRUE(drawer.started());
+  EXPECT_FALSE(drawer.child_runs());
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIn, PlotDrawerAwaited, ::testing::Range(size_t{0}, awaited_cases().size()),
@@ -296,6 +322,7 @@ TEST(PlotDrawerChannel, ABrokenDrawerWhileThePageIsShownLeavesTheTypedLineFree) 
     EXPECT_EQ(r.err, err) << c.name;
     EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(read_file(picture), png) << c.name;
+    EXPECT_FALSE(drawer.child_runs()) << c.name;
   }
 }
 
@@ -375,6 +402,119 @@ TEST(PlotDisplay, ADisplayThatCannotBeReachedIsNoDisplayAndOnlyTheProgramSpeaks)
     }
     EXPECT_EQ(r.err, saved) << c.unreachable;
   }
+}
+
+TEST(PlotDrawerChannel, ADrawerThatIsNoProgramIsSaidSo) {
+  TempRoot folder(false);
+  fs::copy_file(VUNO_BINARY, folder.path() / "vuno");
+  std::ofstream(folder.path() / "vuno-plot") << "#!/bin/sh\n";
+  fs::permissions(folder.path() / "vuno-plot", fs::perms::owner_read | fs::perms::owner_write);
+  TempRoot root;
+  const ProgramRun r =
+      run_program(folder.path() / "vuno", environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\nLAT\n");
+  ASSERT_TRUE(r.ended);
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.status;
+  EXPECT_EQ(r.err, "vuno: der Plot kann nicht gezeichnet werden (" + (folder.path() / "vuno-plot").string() +
+                       " ist nicht ausfuehrbar)\n");
+  EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << r.out;
+}
+
+TEST(PlotDrawerChannel, ThePictureIsWrittenBeforeTheDisplayIsTouched) {
+  // The drawer sends the page as one for the display, and then fails on
+  // the display: the picture is there all the same, and why there is no
+  // window is said.
+  const std::string png = std::string("\x89PNG stands in", 14);
+  StandIn drawer(frame_message(DrawMessage::DRAWN, encode_drawn({WindowState::PENDING, {}, png})), "kill -TERM $$");
+  TempRoot root;
+  const fs::path picture = root.path() / "PROT" / "PLOT_P.PNG";
+  const ProgramRun r =
+      run_program(drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\nLAT\n");
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+  EXPECT_EQ(r.err, "vuno: Plot gespeichert: " + picture.string() +
+                       " (keine Anzeige: vuno-plot durch Signal 15 (Terminated) beendet)\n");
+  EXPECT_EQ(read_file(picture), png);
+  EXPECT_NE(r.out.find(AFTER_THE_PLOT), std::string::npos) << r.out;
+  EXPECT_FALSE(drawer.child_runs());
+}
+
+TEST(PlotDrawerChannel, TheEndOfTheDrawerWhileThePageIsShownEndsTheWait) {
+  // The drawer is killed while its page is shown (its window destroyed, its
+  // display gone): the wait for the line ends as if the window had been
+  // closed, that is said, and the next typed line is a command.
+  const std::string png = std::string("\x89PNG stands in", 14);
+  StandIn drawer(drawn_and_shown(png), "exec sleep 1000");
+  TempRoot root;
+  const fs::path picture = root.path() / "PROT" / "PLOT_P.PNG";
+  const std::string saved = "vuno: Plot gespeichert: " + picture.string() + "\n";
+  const std::string ended = "vuno: der Plot wird nicht mehr angezeigt (vuno-plot durch Signal 9 (Killed) beendet)\n";
+  bool killed = false;
+  const ProgramRun r = run_program(
+      drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n",
+      [&](const std::string& so_far) {
+        if (so_far == saved && !killed) {
+          ::kill(drawer.pid(), SIGKILL);
+          killed = true;
+        }
+        return so_far == saved + ended;
+      },
+      "LAT\n");
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s; standard error: " << r.err;
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+  EXPECT_EQ(r.err, saved + ended);
+  EXPECT_NE(r.out.find("  was jetzt?P\n  was jetzt?LAT\n  LATENCY = ON\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(drawer.child_runs());
+}
+
+// A display on loopback that takes the connection and never answers (a hung
+// forwarded X session): a listening socket that nobody accepts from; the
+// kernel completes the connection by itself.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    for (int n = 50; n < 100 && display_.empty(); ++n) {
+      fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in at{};
+      at.sin_family = AF_INET;
+      at.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+      at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && ::listen(fd_, 16) == 0) {
+        display_ = "127.0.0.1:" + std::to_string(n);
+      } else {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    }
+  }
+  ~SilentDisplay() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  int fd_ = -1;
+  std::string display_;
+};
+
+TEST(PlotDisplay, ADisplayThatNeverAnswersIsNoDisplayAndThePicturesAreWritten) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty()) << "no loopback port to listen on";
+  TempRoot root;
+  const ProgramRun r = run_program(VUNO_BINARY, environment({"DISPLAY=" + silent.display(),
+                                                             "VUNO_HOME=" + root.path().string()}),
+                                   "Kommentar\nP\n\n%P\n\nLAT\n");
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+  std::string saved;
+  for (const char* name : {"PLOT_P.PNG", "PLOT_PP.PNG"}) {
+    const fs::path picture = root.path() / "PROT" / name;
+    saved += "vuno: Plot gespeichert: " + picture.string() + " (keine Anzeige: Bildschirm antwortet nicht)\n";
+    EXPECT_EQ(read_file(picture).substr(0, 4), "\x89PNG") << name;
+  }
+  EXPECT_EQ(r.err, saved);
+  EXPECT_NE(r.out.find("  was jetzt?LAT\n  LATENCY = ON\n"), std::string::npos) << r.out;
+  // The display is waited for a few seconds once, not at every plot.
+  EXPECT_LT(r.seconds, 60);
 }
 
 }  // namespace

@@ -115,8 +115,11 @@ TEST(PlotPage, MessagesInAnyChunksComeOutWholeAndInOrder) {
 }
 
 TEST(PlotPage, AMessageLongerThanAnyPageBreaksTheStream) {
+  // The limit is 4 MiB, as documented; written out here, so that a change
+  // of the constant shows in this test too.
+  constexpr std::uint32_t FOUR_MIB = 4u << 20;
   // The longest payload allowed still comes through.
-  const std::string longest(MAX_MESSAGE_BYTES, 'x');
+  const std::string longest(FOUR_MIB, 'x');
   const std::string whole = frame_message(DrawMessage::DRAWN, longest) + frame_message(DrawMessage::ENTER, {});
   MessageReader reader;
   reader.feed(whole.data(), whole.size());
@@ -129,7 +132,7 @@ TEST(PlotPage, AMessageLongerThanAnyPageBreaksTheStream) {
   // A header that claims one byte more, or 2 GiB: broken as soon as the
   // header is whole, without waiting for the payload; the messages before
   // it still count, nothing after it is taken.
-  for (std::uint32_t claimed : {MAX_MESSAGE_BYTES + 1, 0x80000000u, 0xFFFFFFFFu}) {
+  for (std::uint32_t claimed : {FOUR_MIB + 1, 0x80000000u, 0xFFFFFFFFu}) {
     MessageReader r;
     const std::string before = frame_message(DrawMessage::CLOSED, {});
     r.feed(before.data(), before.size());
