@@ -8,8 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/session.hpp"
 
@@ -57,6 +60,16 @@ void as_from_a_shell(const std::filesystem::path& root) {
   ::setenv("VUNO_HOME", root.c_str(), 1);
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
+}
+
+// In the child: runs the program, directly or through the shell words.
+[[noreturn]] void exec_program(const std::string& shell) {
+  if (shell.empty()) {
+    ::execl(VUNO_BINARY, "vuno", static_cast<char*>(nullptr));
+  } else {
+    ::execl("/bin/sh", "sh", "-c", shell.c_str(), VUNO_BINARY, static_cast<char*>(nullptr));
+  }
+  ::_exit(202);
 }
 
 double now_seconds() {
@@ -120,8 +133,7 @@ BinaryResult run_binary(const BinaryRun& run) {
       lim.rlim_cur = *run.file_size_limit;
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
-    ::execl(VUNO_BINARY, "vuno", static_cast<char*>(nullptr));
-    ::_exit(202);
+    exec_program(run.shell);
   }
   BinaryResult result = await_end(pid, run.limit_seconds);
   if (run.out == Stream::FILE) result.out = read_file(out);
@@ -129,7 +141,8 @@ BinaryResult run_binary(const BinaryRun& run) {
   return result;
 }
 
-LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking, int out_pipe_bytes)
+LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking, int out_pipe_bytes,
+                       const std::string& shell)
     : err_path_(root / "stderr.out") {
   // A program that has ended before it read what the test types fails the
   // test; it must not end the test program by SIGPIPE.
@@ -139,6 +152,12 @@ LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblock
   if (via == Via::TERMINAL) {
     int terminal = -1;
     pid_ = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid_ < 0) {
+      // Said at once: every wait of the test then ends at once too.
+      ADD_FAILURE() << "no pseudo-terminal can be opened (" << std::strerror(errno)
+                    << "): the tests on a terminal need /dev/ptmx and a mounted /dev/pts";
+      return;
+    }
     in_ = out_ = terminal;
   } else {
     if (::pipe(to_program) != 0 || ::pipe(from_program) != 0) return;
@@ -172,8 +191,7 @@ LiveBinary::LiveBinary(const std::filesystem::path& root, Via via, bool nonblock
       if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(201);
       ::close(err);
     }
-    ::execl(VUNO_BINARY, "vuno", static_cast<char*>(nullptr));
-    ::_exit(202);
+    exec_program(shell);
   }
   if (via != Via::TERMINAL) {
     ::close(to_program[0]);
@@ -214,6 +232,7 @@ void LiveBinary::take_output(int ms) {
 }
 
 bool LiveBinary::wait_for(const std::string& text, int times, unsigned seconds) {
+  if (pid_ <= 0) return false;
   const double until = now_seconds() + seconds;
   for (;;) {
     int found = 0;
@@ -225,6 +244,7 @@ bool LiveBinary::wait_for(const std::string& text, int times, unsigned seconds) 
 }
 
 bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
+  if (pid_ <= 0) return false;
   const double until = now_seconds() + seconds;
   while (now_seconds() <= until) {
     std::error_code ec;
@@ -245,6 +265,7 @@ bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
 }
 
 bool LiveBinary::wait_until_asleep(unsigned seconds) {
+  if (pid_ <= 0) return false;
   const double until = now_seconds() + seconds;
   const std::filesystem::path stat_file = "/proc/" + std::to_string(pid_) + "/stat";
   while (now_seconds() <= until) {
@@ -259,7 +280,9 @@ bool LiveBinary::wait_until_asleep(unsigned seconds) {
   return false;
 }
 
-void LiveBinary::send(int signal_number) { ::kill(pid_, signal_number); }
+void LiveBinary::send(int signal_number) {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
 
 void LiveBinary::close_input() {
   if (in_ != out_ && in_ >= 0) ::close(in_);
@@ -271,6 +294,7 @@ BinaryResult LiveBinary::finish(unsigned seconds, bool reading) {
   // a full pipe; on a terminal the last read fails once the program is gone.
   const double until = now_seconds() + seconds;
   BinaryResult result;
+  if (pid_ <= 0) return result;
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);

@@ -1,8 +1,10 @@
 // Runs the built program vuno as a shell would start it, with its standard
 // descriptors set up as a test needs: typed lines from a file, the screen
 // and standard error into files, a descriptor closed, a reader that has
-// gone, a file-size limit. The run is ended by SIGKILL when it takes longer
-// than its limit, so a test never hangs; the limit is generous.
+// gone, a file-size limit; or started by /bin/sh with the words a test
+// gives (a resource limit, signals ignored, another standard input). The
+// run is ended by SIGKILL when it takes longer than its limit, so a test
+// never hangs; the limit is generous.
 #pragma once
 
 #include <sys/resource.h>
@@ -30,6 +32,9 @@ struct BinaryRun {
   Stream err = Stream::FILE;
   std::optional<rlim_t> file_size_limit;  // bytes (RLIMIT_FSIZE)
   unsigned limit_seconds = 60;
+  // When not empty: the program is started by `/bin/sh -c SHELL vuno`, in
+  // which "$0" names the program (e.g. `ulimit -s 64; exec "$0"`).
+  std::string shell;
 };
 
 struct BinaryResult {
@@ -52,8 +57,10 @@ class LiveBinary {
   enum class Via { PIPES, TERMINAL, ERRORS_UNREAD };
   // `nonblocking`: the program's standard input and output pipes are in
   // O_NONBLOCK mode. `out_pipe_bytes`: the size of its output pipe, when
-  // not 0 (one page, 4096, is the smallest a pipe can have).
-  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false, int out_pipe_bytes = 0);
+  // not 0 (one page, 4096, is the smallest a pipe can have). `shell`: as in
+  // BinaryRun.
+  LiveBinary(const std::filesystem::path& root, Via via, bool nonblocking = false, int out_pipe_bytes = 0,
+             const std::string& shell = {});
   ~LiveBinary();
   LiveBinary(const LiveBinary&) = delete;
   LiveBinary& operator=(const LiveBinary&) = delete;
@@ -63,6 +70,7 @@ class LiveBinary {
   // does not within the seconds.
   bool wait_for(const std::string& text, int times = 1, unsigned seconds = 60);
   void send(int signal_number);
+  pid_t pid() const { return pid_; }
   void close_input();
   // Waits, without reading its output, until the program sleeps in a
   // system call (once every typed line is there: it waits for a reader of
