@@ -102,7 +102,7 @@ struct OXYGEN_EXPOSURE {
 };
 
 struct PROGRAM_FLAGS {
-  char PROTMODE = ' ';  // kind letter handed to PROTOCOL_SEGMENT
+  char PROTMODE = ' ';  // what PROTOCOL_SEGMENT writes: 'S' the header, else a row of this kind
   Text<4> CMD;          // the command word last typed
 };
 

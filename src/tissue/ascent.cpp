@@ -118,7 +118,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   const double start_depth = pf.TIEFE;
   pf.TIEFE = stage;
   r.flags.PROTMODE = 'A';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
 
   // Both gases start from the inspired pressures of the starting depth.
   const AscentInputs a = ascent_inputs(r, start_depth);

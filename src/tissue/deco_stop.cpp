@@ -76,7 +76,7 @@ void DECO_STOP_TIME(Vuno& v) {
   if (pf.ZEIT == 0) return;
   add_term(pf.GESZ, pf.ZEIT);
   r.flags.PROTMODE = 'E';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
   // The pause at TIEFE; the tolerances keep the coefficients weighted by the
   // tensions before the pause.
   TISSUE_STATE& ts = r.tissue;

@@ -202,7 +202,8 @@ std::string segment_row(const Records& r, char kind, double gas) {
 
 }  // namespace
 
-void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
+void PROTOCOL_SEGMENT(Vuno& v) {
+  const char PROTMODE = v.r.flags.PROTMODE;
   if (PROTMODE == 'S') {
     open_with_header(v);
     return;

@@ -34,7 +34,7 @@ void SEGMENT_INPUT(Vuno& v) {
   // The protocol row and the oxygen exposure of the segment are accounted
   // before the tissues are loaded.
   v.r.flags.PROTMODE = 'D';
-  PROTOCOL_SEGMENT(v, v.r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
 }
 
 void SEGMENT_LOADING(Vuno& v) {
