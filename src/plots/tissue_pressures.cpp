@@ -4,7 +4,7 @@
 // its colour warnings. Reads the shared records, changes none.
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
-#include "plots/plot_page.hpp"
+#include "plots/page_frame.hpp"
 #include "prognosis/ndl_table.hpp"
 #include "tissue/formulas.hpp"
 
