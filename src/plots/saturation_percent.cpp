@@ -6,7 +6,7 @@
 // GF_FLAG; neither changes a shared record.
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
-#include "plots/plot_page.hpp"
+#include "plots/page_frame.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {

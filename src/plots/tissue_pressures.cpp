@@ -4,7 +4,7 @@
 // its colour warnings. Reads the shared records, changes none.
 #include "platform/quad.hpp"
 #include "plots/commands.hpp"
-#include "plots/plot_page.hpp"
+#include "plots/page_frame.hpp"
 #include "prognosis/ndl_table.hpp"
 #include "tissue/formulas.hpp"
 
@@ -21,20 +21,20 @@ std::string digit(int k) { return std::string(1, static_cast<char>('0' + k)); }
 
 // Row 2: the depth, the time of the segment, the maximum depth and the dive
 // time.
-void plot_heading(PlotSurface& s, const PROFILE_STATE& pf) {
+void plot_heading(PlotSurface& s, const PROFILE_STATE& prof) {
   value_at(s, 2, 1,
            Layout()
                .t(" ")
                .t("Tiefe: ")
-               .f(pf.TIEFE, 5, 1)
+               .f(prof.TIEFE, 5, 1)
                .t(" m ")
                .t("  Zeit: ")
-               .f(pf.ZEIT, 8, 1)
+               .f(prof.ZEIT, 8, 1)
                .t(" min ")
                .t(" max. Tiefe= ")
-               .f(pf.MAXT, 5, 1)
+               .f(prof.MAXT, 5, 1)
                .t(" ges. Tauchzeit= ")
-               .f(pf.GESZ, 8, 1)
+               .f(prof.GESZ, 8, 1)
                .t(" min"));
 }
 

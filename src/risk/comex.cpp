@@ -39,7 +39,7 @@ double comex_konstant(double GESZ, double MAXT, double CPLAMBDA) {
 
 void COMEX_KONSTANT(Vuno& v, const ComexProcedure& p) {
   Console& con = v.con();
-  const PROFILE_STATE& pf = v.r.prof;
+  const PROFILE_STATE& prof = v.r.prof;
 
   double COMEX_LAMBDA = 0;
   const Dialog d{{Layout(p.title), Layout(" Eingabe COMEX Prozedur Parameter Lambda ")}, {Layout(p.prompt)}};
@@ -51,19 +51,19 @@ void COMEX_KONSTANT(Vuno& v, const ComexProcedure& p) {
   });
 
   const double CPLAMBDA = COMEX_LAMBDA * p.lambda_factor;
-  const double KONSTANT = comex_konstant(pf.GESZ, pf.MAXT, CPLAMBDA);
+  const double KONSTANT = comex_konstant(prof.GESZ, prof.MAXT, CPLAMBDA);
   con.line(Layout()
                .t(" GESZ: ")
-               .f(pf.GESZ, 6, 2)
+               .f(prof.GESZ, 6, 2)
                .t(" MAXT: ")
-               .f(pf.MAXT, 6, 2)
+               .f(prof.MAXT, 6, 2)
                .t(" CPLAMBDA: ")
                .f(CPLAMBDA / p.lambda_factor, 6, 2)
                .t(" KONSTANT: ")
                .f(KONSTANT, 7, 3));
 
   for (const double z : PROCEDURE_ENDS) {
-    const double TTS_MAX = held(wide(KONSTANT) * (1 / wide(z) - 1 / wide(pf.MAXT)));
+    const double TTS_MAX = held(wide(KONSTANT) * (1 / wide(z) - 1 / wide(prof.MAXT)));
     con.line(Layout().t("  max. TTS: ").f(TTS_MAX, 12, 1).t(" Prozedur-Ende bei m: ").f(z, 4, 1));
   }
   con.line(" **********************");
@@ -73,7 +73,7 @@ void COMEX_KONSTANT(Vuno& v, const ComexProcedure& p) {
   // One stop every 3 m over the deepest 60 % of the dive, from 3 m down. A
   // deepest stop beyond the range of every schedule lists no stops and no
   // time to surface.
-  const auto N_STOPS = q_trunc_to_i64(q_trunc(wide(pf.MAXT) * 0.6Q / 3) + 1);
+  const auto N_STOPS = q_trunc_to_i64(q_trunc(wide(prof.MAXT) * 0.6Q / 3) + 1);
   if (!N_STOPS || *N_STOPS > DEEPEST_FIRST_STOP / 3) {
     first_stop_out_of_range(con);
     return;

@@ -172,7 +172,7 @@ void exit_sequence(Vuno& v) {
   r.oxy.KROOT_P_OT = 0;
   r.oxy.ESOT = 0;
   r.flags.PROTMODE = 'X';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
   protocol_close(v);
 }
 

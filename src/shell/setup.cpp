@@ -99,7 +99,7 @@ void RESET_STATE(Vuno& v, ResetAt when) {
   // At program start only: open the protocol and write its header.
   if (when == ResetAt::PROGRAM_START) {
     r.flags.PROTMODE = 'S';
-    PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+    PROTOCOL_SEGMENT(v);
   }
   // The profile and the exposure of the dive.
   r.prof.TIEFE = 0;
@@ -110,7 +110,7 @@ void RESET_STATE(Vuno& v, ResetAt when) {
   r.oxy.CNS = 0;
   // A separator row after every initialisation.
   r.flags.PROTMODE = 'X';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
   // No command word.
   r.flags.CMD = " ";
   // The banner.

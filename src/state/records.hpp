@@ -34,7 +34,10 @@ struct MIXED_COEFFICIENTS {
   Comp B_MIX;
 };
 
-// Work values that several routines write before they read them.
+// Values that the commands write where their data models name them. Of the
+// four, only GF_STOP is read by the program (the factor of a stop of the
+// gradient-factor schedules); PINSP_HE, PHE_OLD and GF_SLOPE are written by
+// the program and read only by the tests and the fuzz checks.
 struct SCRATCH {
   double PINSP_HE = 0;  // bar, inspired helium pressure at the depth being computed
   double PHE_OLD = 0;   // bar, helium tension of the compartment being updated, before the update
@@ -99,7 +102,7 @@ struct OXYGEN_EXPOSURE {
 };
 
 struct PROGRAM_FLAGS {
-  char PROTMODE = ' ';  // kind letter handed to PROTOCOL_SEGMENT
+  char PROTMODE = ' ';  // what PROTOCOL_SEGMENT writes: 'S' the header, else a row of this kind
   Text<4> CMD;          // the command word last typed
 };
 

@@ -91,17 +91,17 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
 void ASCENT_TO_STAGE(Vuno& v) {
   Records& r = v.r;
   Console& con = v.con();
-  PROFILE_STATE& pf = r.prof;
+  PROFILE_STATE& prof = r.prof;
   const double MAXCEIL = MAX_CEILING(r.tissue.CEIL);
   con.line(Layout().t(" maximale Ceiling: ").f(MAXCEIL, 6, 2));
   if (MAXCEIL == 0) NDL_REMAINING(v);
   // Deep stops are suggested when the deepest ceiling lies 12 m or more above
   // the current depth.
-  if (deep_stops_suggested(MAXCEIL, pf.TIEFE)) deep_stop_suggestions(v, wide(MAXCEIL + pf.TIEFE) / 2.0Q);
+  if (deep_stops_suggested(MAXCEIL, prof.TIEFE)) deep_stop_suggestions(v, wide(MAXCEIL + prof.TIEFE) / 2.0Q);
 
   double stage = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der Austauchstufe in Metern & cm:(m.cm): ")}}, {4, 1}, stage);
-  if (stage >= pf.TIEFE) {
+  if (stage >= prof.TIEFE) {
     con.line(" Stufe zu niedrig, zum abtauchen \"D\" benutzen!");
     return;
   }
@@ -113,12 +113,12 @@ void ASCENT_TO_STAGE(Vuno& v) {
 
   // A quotient beyond binary64 (a depth of more than 1e300 m) is held at the
   // largest time, which every field shows as asterisks.
-  pf.ZEIT = hold_at_largest((pf.TIEFE - stage) / r.deco.AR);
-  add_term(pf.GESZ, pf.ZEIT);
-  const double start_depth = pf.TIEFE;
-  pf.TIEFE = stage;
+  prof.ZEIT = hold_at_largest((prof.TIEFE - stage) / r.deco.AR);
+  add_term(prof.GESZ, prof.ZEIT);
+  const double start_depth = prof.TIEFE;
+  prof.TIEFE = stage;
   r.flags.PROTMODE = 'A';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
 
   // Both gases start from the inspired pressures of the starting depth.
   const AscentInputs a = ascent_inputs(r, start_depth);
@@ -126,7 +126,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
                .t("  Austauchstufe: ")
                .f(stage, 6, 2)
                .t("  Aufstiegszeit: ")
-               .f(pf.ZEIT, 5, 1)
+               .f(prof.ZEIT, 5, 1)
                .t("  P insp N2: ")
                .f(a.pi0_N2, 6, 3)
                .t("  P insp He: ")
@@ -134,7 +134,7 @@ void ASCENT_TO_STAGE(Vuno& v) {
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { schreiner_compartment(r, i, a.pi0_N2, a.R_N2, a.pi0_HE, a.R_HE, pf.ZEIT); },
+        r, i, [&] { schreiner_compartment(r, i, a.pi0_N2, a.R_N2, a.pi0_HE, a.R_HE, prof.ZEIT); },
         [&] { settle_compartment(r, i); });
     con.line(Layout()
                  .t("  Nr.: ")

@@ -21,21 +21,21 @@ constexpr double NOT_OFF_GASSING = 99;
 void DECO_STOP_TIME(Vuno& v) {
   Records& r = v.r;
   Console& con = v.con();
-  PROFILE_STATE& pf = r.prof;
+  PROFILE_STATE& prof = r.prof;
   double target = 0;
   REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der geplanten ZIEL-Dekostufe in Metern & cm:(m.cm):")}}, {4, 1},
               target);
-  if (target > pf.TIEFE) {
+  if (target > prof.TIEFE) {
     con.line("   Dekostufe tiefer waehlen!");
     return;
   }
   // A target of 0 at the surface starts a new dive.
-  if (pf.TIEFE == 0 && target == 0) {
-    pf.GESZ = 0;
-    pf.MAXT = 0;
-    pf.ZEIT = 0;
+  if (prof.TIEFE == 0 && target == 0) {
+    prof.GESZ = 0;
+    prof.MAXT = 0;
+    prof.ZEIT = 0;
   }
-  const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  const double pamb = AMBIENT_PRESSURE(r.env, prof.TIEFE);
   const InspiredPressures inspired = inspired_pressures(r, pamb);
   const double pi_N2 = inspired.N2;
   const double pi_HE = inspired.HE;
@@ -72,17 +72,17 @@ void DECO_STOP_TIME(Vuno& v) {
                  .f(t, 8, 1));
   }
 
-  REASK_INPUT(con, Dialog{{}, {Layout(" Deko Pause: wie lange ? (min): ")}}, {4, 0}, pf.ZEIT);
-  if (pf.ZEIT == 0) return;
-  add_term(pf.GESZ, pf.ZEIT);
+  REASK_INPUT(con, Dialog{{}, {Layout(" Deko Pause: wie lange ? (min): ")}}, {4, 0}, prof.ZEIT);
+  if (prof.ZEIT == 0) return;
+  add_term(prof.GESZ, prof.ZEIT);
   r.flags.PROTMODE = 'E';
-  PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
   // The pause at TIEFE; the tolerances keep the coefficients weighted by the
   // tensions before the pause.
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, pf.ZEIT); },
+        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, prof.ZEIT); },
         [&] {
           sum_tensions(ts, i);
           tolerance_and_ceiling(r, i, r.mix.A_MIX[i], r.mix.B_MIX[i]);

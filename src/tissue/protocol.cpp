@@ -120,16 +120,16 @@ void open_with_header(Vuno& v) {
 // The oxygen exposure and gas use of the segment just entered; returns the
 // gas use in litres.
 double account_segment(Records& r, char kind) {
-  PROFILE_STATE& pf = r.prof;
+  PROFILE_STATE& prof = r.prof;
   OXYGEN_EXPOSURE& ox = r.oxy;
-  const double ZEIT = pf.ZEIT;
+  const double ZEIT = prof.ZEIT;
   // The gas use.
   double gas = 0;
   if (kind == 'A') {
-    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.MAXT - pf.TIEFE) * ZEIT;
-    pf.T_ASC_START = pf.GESZ - ZEIT;
-  } else if (pf.TIEFE > 0) {
-    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, pf.TIEFE) * ZEIT;
+    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, prof.MAXT - prof.TIEFE) * ZEIT;
+    prof.T_ASC_START = prof.GESZ - ZEIT;
+  } else if (prof.TIEFE > 0) {
+    gas = r.resp.AMV * AMBIENT_PRESSURE(r.env, prof.TIEFE) * ZEIT;
   }
   // A pressure beyond the range (a depth beyond binary64) holds the use at
   // the largest value; times a segment of 0 minutes or an AMV of 0 it is
@@ -137,7 +137,7 @@ double account_segment(Records& r, char kind) {
   gas = hold_at_largest(gas);
   if (std::isnan(gas)) gas = 0;
   // The oxygen pressure.
-  const double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  const double pamb = AMBIENT_PRESSURE(r.env, prof.TIEFE);
   const double pO2 = r.gas.FO2 * pamb;
   const double pO2_atm = pO2 / 1.01325;
   // The OTU.
@@ -163,13 +163,13 @@ double account_segment(Records& r, char kind) {
   // The ESOT.
   add_term(ox.ESOT, ZEIT * pO2_power);
   // The decay at the surface.
-  if (pf.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
+  if (prof.TIEFE == 0 && (kind == 'D' || kind == 'E')) {
     set_held(ox.CNS, ox.CNS * std::exp(-ZEIT * std::log(2.0) / ox.O2HWZ));
     set_held(ox.K_CNS_OT, ox.K_CNS_OT * std::exp(-0.079 * ZEIT));
     ox.KROOT_CNS_OT = std::sqrt(ox.K_CNS_OT);
     set_held(ox.K_P_OT, ox.K_P_OT * std::exp(-ZEIT / 60.0) * 0.079);
     ox.KROOT_P_OT = std::sqrt(ox.K_P_OT);
-    const double rr = pf.GESZ > 0 ? std::pow(0.906, (pf.GESZ - ZEIT) / 60.0) : 0.906;
+    const double rr = prof.GESZ > 0 ? std::pow(0.906, (prof.GESZ - ZEIT) / 60.0) : 0.906;
     set_held(ox.ESOT, ox.ESOT * std::exp(-0.439 * rr * ZEIT / 60.0));
   }
   // The pressure-root-time index.
@@ -212,7 +212,8 @@ std::string segment_row(const Records& r, char kind, double gas) {
 
 }  // namespace
 
-void PROTOCOL_SEGMENT(Vuno& v, char& PROTMODE) {
+void PROTOCOL_SEGMENT(Vuno& v) {
+  const char PROTMODE = v.r.flags.PROTMODE;
   if (PROTMODE == 'S') {
     open_with_header(v);
     return;

@@ -21,27 +21,27 @@ bool compartment_finite(const Records& r, int i) {
 
 void SEGMENT_INPUT(Vuno& v) {
   Console& con = v.con();
-  PROFILE_STATE& pf = v.r.prof;
-  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ")}}, {5, 1}, pf.TIEFE);
+  PROFILE_STATE& prof = v.r.prof;
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHTIEFE in Metern & cm:(m.cm): ")}}, {5, 1}, prof.TIEFE);
   // MAXT 0 marks that no dive has been entered yet: this segment starts one.
-  if (pf.MAXT == 0) {
-    pf.MAXT = pf.TIEFE;
-    pf.GESZ = 0;
+  if (prof.MAXT == 0) {
+    prof.MAXT = prof.TIEFE;
+    prof.GESZ = 0;
   }
-  if (pf.TIEFE > pf.MAXT) pf.MAXT = pf.TIEFE;
-  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, pf.ZEIT);
-  add_term(pf.GESZ, pf.ZEIT);
+  if (prof.TIEFE > prof.MAXT) prof.MAXT = prof.TIEFE;
+  REASK_INPUT(con, Dialog{{}, {Layout(" Eingabe der TAUCHZEIT in Minuten (min.):")}}, {7, 1}, prof.ZEIT);
+  add_term(prof.GESZ, prof.ZEIT);
   // The protocol row and the oxygen exposure of the segment are accounted
   // before the tissues are loaded.
   v.r.flags.PROTMODE = 'D';
-  PROTOCOL_SEGMENT(v, v.r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(v);
 }
 
 void SEGMENT_LOADING(Vuno& v) {
   Console& con = v.con();
   Records& r = v.r;
-  const PROFILE_STATE& pf = r.prof;
-  double pamb = AMBIENT_PRESSURE(r.env, pf.TIEFE);
+  const PROFILE_STATE& prof = r.prof;
+  double pamb = AMBIENT_PRESSURE(r.env, prof.TIEFE);
   InspiredPressures inspired = inspired_pressures(r, pamb);
   con.line(Layout()
                .t("  P amb: ")
@@ -52,23 +52,23 @@ void SEGMENT_LOADING(Vuno& v) {
                .f(inspired.HE, 6, 3));
   con.line(Layout()
                .t("  maximale Tiefe= ")
-               .f(pf.MAXT, 5, 1)
+               .f(prof.MAXT, 5, 1)
                .t(" m")
                .t("   gesamte Tauchzeit= ")
-               .f(pf.GESZ, 8, 1)
+               .f(prof.GESZ, 8, 1)
                .t(" ")
                .nl()
                .t("  aktuelle Tiefe: ")
-               .f(pf.TIEFE, 5, 1)
+               .f(prof.TIEFE, 5, 1)
                .t(" m")
                .t("   aktuelle Zeit: ")
                .t("    ")
-               .f(pf.ZEIT, 8, 1));
+               .f(prof.ZEIT, 8, 1));
   con.line(Layout("  - - - - - - - - - - - - - - - - - - - - - - - -"));
   // The table correction loads the tissues at the pressure of 1.03 * TIEFE + 1
   // m; the line above keeps the pressures of TIEFE.
   if (r.deco.BUEHLMANN_ZUSCHLAG == 'Y') {
-    pamb = AMBIENT_PRESSURE_CORRECTED(r.env, pf.TIEFE);
+    pamb = AMBIENT_PRESSURE_CORRECTED(r.env, prof.TIEFE);
     inspired = inspired_pressures(r, pamb);
   }
   const double pi_N2 = inspired.N2;
@@ -76,7 +76,7 @@ void SEGMENT_LOADING(Vuno& v) {
   TISSUE_STATE& ts = r.tissue;
   for (int i = 1; i <= NCOMP; ++i) {
     update_compartment(
-        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, pf.ZEIT); }, [&] { settle_compartment(r, i); });
+        r, i, [&] { haldane_compartment(r, i, pi_N2, pi_HE, prof.ZEIT); }, [&] { settle_compartment(r, i); });
     con.line(Layout()
                  .t("  Nr.: ")
                  .i(i, 2)

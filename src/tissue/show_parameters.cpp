@@ -100,42 +100,42 @@ void oxygen_block(Console& con, const OXYGEN_EXPOSURE& ox) {
 
 // 4. The dive profile: depths, times, ascent rate and stops.
 void profile_block(Console& con, const Records& r, quad msw) {
-  const PROFILE_STATE& pf = r.prof;
+  const PROFILE_STATE& prof = r.prof;
   con.line(Layout().t(" ").t(" Tauch-Profil Parameter: "));
   con.line(Layout().t(" ").t(" aktuelle Tiefe: ").f(msw, 6, 2).t("  :[MSW] aktuelle Wassersaeule"));
   Layout now = Layout()
                    .t(" ")
                    .t(" aktuelle Tiefe: ")
-                   .f(pf.TIEFE, 6, 2)
+                   .f(prof.TIEFE, 6, 2)
                    .t("  aktuelle Zeit:      ")
-                   .f(pf.ZEIT, 8, 1)
+                   .f(prof.ZEIT, 8, 1)
                    .t(" min")
                    .t("  ");
-  con.line(put_hours_minutes(now, pf.ZEIT));
+  con.line(put_hours_minutes(now, prof.ZEIT));
   Layout total = Layout()
                      .t(" ")
                      .t(" max. Tiefe=     ")
-                     .f(pf.MAXT, 6, 2)
+                     .f(prof.MAXT, 6, 2)
                      .t(" ")
                      .t(" Summe aller Zeiten= ")
-                     .f(pf.GESZ, 8, 1)
+                     .f(prof.GESZ, 8, 1)
                      .t(" min")
                      .t("  ");
-  con.line(put_hours_minutes(total, pf.GESZ));
+  con.line(put_hours_minutes(total, prof.GESZ));
   con.line(Layout().t(" ").t(" Aufstiegsgeschwindigkeit: ").f(r.deco.AR, 6, 2));
   con.line(Layout()
                .t(" ")
                .t(" tiefster Stopp: ")
-               .f(pf.FIRST_STOP, 6, 2)
+               .f(prof.FIRST_STOP, 6, 2)
                .t("  letzter Stopp: ")
                .f(r.deco.LAST_STOP, 4, 1));
   con.line(Layout()
                .t(" ")
                .t(" akt. Tiefe: ")
-               .f(to_feet(pf.TIEFE), 8, 2)
+               .f(to_feet(prof.TIEFE), 8, 2)
                .t(" [feet]  ")
                .t(" max. Tiefe=  ")
-               .f(to_feet(pf.MAXT), 8, 2)
+               .f(to_feet(prof.MAXT), 8, 2)
                .t(" [feet]  ")
                .nl());
 }

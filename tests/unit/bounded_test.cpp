@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -12,29 +11,12 @@
 #include "platform/bounded.hpp"
 #include "platform/fields.hpp"
 #include "platform/quad.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 namespace {
-
-// A fixed sequence of pseudo-random numbers (xorshift).
-struct Random {
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  std::uint64_t bits() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  // Uniform in [0, 1).
-  double unit() { return static_cast<double>(bits() >> 11) * 0x1p-53; }
-  double between(double lo, double hi) { return lo + unit() * (hi - lo); }
-  // |x| spread evenly over the exponents 2^lo ... 2^hi, either sign.
-  double spread(int lo, int hi) {
-    const double x = std::ldexp(1.0 + unit(), lo + static_cast<int>(bits() % static_cast<std::uint64_t>(hi - lo)));
-    return (bits() & 1) ? -x : x;
-  }
-};
 
 // |exact - v| <= e, with exact a binary128 value.
 bool within(quad exact, Bounded b) { return q_fabs(exact - wide(b.v)) <= wide(b.e); }
@@ -45,7 +27,7 @@ TEST(Bounded, PowerOfTwoLiesWithinItsBound) {
   std::vector<double> xs = {0.0,     -0.0,    1e-300, -1e-300, 5e-324, 0.5,   -0.5,  0.5 + 0x1p-53,
                             0.5 - 0x1p-54, -0.5 - 0x1p-53, 1.0, -1.0, 2.5, 1000.0, -1000.0, 999.5,
                             -999.5, 0.34657359, 1.5, -1.5};
-  Random rnd;
+  Xorshift rnd(0x9E3779B97F4A7C15u);
   for (int k = -1000; k <= 1000; k += 7) xs.push_back(k);
   for (int n = 0; n < 20000; ++n) {
     xs.push_back(rnd.between(-1000.0, 1000.0));
@@ -72,14 +54,14 @@ TEST(Bounded, PowerOfTwoLiesWithinItsBound) {
 }
 
 TEST(Bounded, ArithmeticLiesWithinItsBound) {
-  Random rnd;
+  Xorshift rnd(0x9E3779B97F4A7C15u);
   auto operand = [&rnd](int n) {
     // Exact inputs, inputs with a small and with a large bound, and values
     // near 0 and near the ends of the range.
     const double v = n % 7 == 0 ? rnd.spread(-1074, 1000) : rnd.spread(-30, 30);
     // (Bounds of at least 2^-56 of the value, so that its ends are exact in
     // binary128.)
-    const double e = n % 3 == 0 ? 0.0 : std::fabs(v) * std::ldexp(1.0, -static_cast<int>(rnd.bits() % 55) - 2);
+    const double e = n % 3 == 0 ? 0.0 : std::fabs(v) * std::ldexp(1.0, -static_cast<int>(rnd() % 55) - 2);
     return Bounded{v, e};
   };
   int checked = 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
@@ -13,26 +12,12 @@
 #include "platform/fields.hpp"
 #include "platform/quad.hpp"
 #include "tissue/deep_stops.hpp"
+#include "support/xorshift.hpp"
 
 using namespace vuno;
+using vuno::test::Xorshift;
 
 namespace {
-
-struct Random {
-  std::uint64_t state = 0xD1B54A32D192ED03u;
-  std::uint64_t bits() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  double unit() { return static_cast<double>(bits() >> 11) * 0x1p-53; }
-  double between(double lo, double hi) { return lo + unit() * (hi - lo); }
-  double spread(int lo, int hi) {
-    const double x = std::ldexp(1.0 + unit(), lo + static_cast<int>(bits() % static_cast<std::uint64_t>(hi - lo)));
-    return (bits() & 1) ? -x : x;
-  }
-};
 
 // One PDIS line's arguments: FN2 for nitrogen, FO2 for helium.
 struct Args {
@@ -71,7 +56,7 @@ double tiefe_for(const Args& a, quad target) {
 }  // namespace
 
 TEST(DeepStops, TheFieldIsThatOfTheBinary128Value) {
-  Random rnd;
+  Xorshift rnd(0xD1B54A32D192ED03u);
   std::vector<Args> cases;
   // Dives as they are planned: depths to 300 m, times to 10 hours, the
   // three nitrogen half-times and helium half-times of the compartments.
@@ -125,7 +110,7 @@ TEST(DeepStops, TiesOfTheFieldAreLeftToBinary128) {
   // Random dives moved onto a tie of the field, as near as TIEFE allows:
   // most lie within the bound of the tie (those that do not are decided
   // rightly), and each prints as in binary128.
-  Random rnd;
+  Xorshift rnd(0xD1B54A32D192ED03u);
   int near = 0, left = 0;
   for (int n = 0; n < 5000; ++n) {
     Args a = n % 2 ? Args{false, 0.0, rnd.between(1.0, 300.0), rnd.between(0.1, 1.0), 10.0 * (1 + n % 3)}
@@ -165,7 +150,7 @@ TEST(DeepStops, ValuesBeyondTheFieldAndTheRange) {
 // last digit, exact in binary: left to binary128), values next to the ties,
 // and huge, tiny, negative values and 0.
 TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
-  Random rnd;
+  Xorshift rnd(0xD1B54A32D192ED03u);
   std::vector<double> depths = {0.0, -0.0, 10.0, 10.25, 10.75, 9.99, 1e300, -1e300, 5e-324, 1e7, 199999.99};
   for (int n = 0; n < 30000; ++n) {
     depths.push_back(rnd.between(0.0, 300.0));
@@ -197,7 +182,7 @@ TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
 // of the last place off, the half on the binary64 value of MAXCEIL + 6 with
 // that sum rounded either way, tiny, huge, negative, infinite values and NaN.
 TEST(DeepStops, SuggestionIsThatOfBinary128) {
-  Random rnd;
+  Xorshift rnd(0xD1B54A32D192ED03u);
   std::vector<std::pair<double, double>> cases = {
       {0.0, 12.0}, {0.0, 11.999999999999998}, {1e-300, 12.0}, {-1e-300, 12.0}, {3.0, 15.0}, {1e300, 1e308},
       {INFINITY, 1.0}, {1.0, INFINITY}, {-INFINITY, INFINITY}, {std::nan(""), 20.0}, {0x1p-1074, 12.0}};

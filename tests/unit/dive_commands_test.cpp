@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "prognosis/commands.hpp"
+#include "tissue/builtin_sets.hpp"
 #include "tissue/commands.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
@@ -159,6 +162,45 @@ TEST(DecoStop, PauseKeepsTheWeightsOfItsStart) {
   const Weighted after = WEIGHTED_COEFFICIENTS(r.coef, 3, r.tissue.PN2[3], r.tissue.PHE[3]);
   EXPECT_NE(after.a, a);
   EXPECT_EQ(r.prof.GESZ, 24.0);
+}
+
+// The line of "E" for a compartment whose time cannot be given. Both
+// coefficient files hold the rows of "ZH-L 16C" but for compartment 1:
+// half-time 1.5e308 min, a = 0.25, b = 2. Its rate ln 2 / 1.5e308 = 4.6e-309
+// lies below 1 / DBL_MAX = 5.6e-309, so 1 / k overflows. At the surface
+// after the start it holds P0 = (0.7902 + 0.000005) * 1.013 = 0.80048 bar and
+// breathes pi = (1.013 - 0.063) * (0.7902 + 0.000005) = 0.75069 bar; the
+// surface tolerates Ptol = 1.013 / 2 + 0.25 = 0.7565 bar, between the two,
+// so the compartment still has to off-gas: -(1 / k) * ln(0.1167) is +inf, a
+// time beyond binary64, shown as no time (0.0) and without the 3 m of
+// ascent; never as a field of asterisks. Compartment 2 (8 min, a = 1.0,
+// b = 0.6514) tolerates Ptol = 2.555 bar already: its negative time is no
+// time either.
+TEST(DecoStop, ATimeBeyondBinary64AndANegativeTimeAreNoTime) {
+  Dive d({"3", "3", "0.", "0"});
+  std::vector<std::string> rows = {"Kompartiment 1 ohne Saettigung"};
+  const AbSet& s = N2_ZHL16C();
+  for (int i = 1; i <= NCOMP; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%3d:%7.2f  %6.4f  %6.4f   1.0  1.0", i, s.TAU[i], s.A[i], s.B[i]);
+    rows.push_back(row);
+  }
+  rows[1] = "  1:1.5E308  0.2500  2.0000   1.0  1.0";
+  for (const char* name : {"N2COEFF.TXT", "HECOEFF.TXT"}) {
+    std::ofstream out(d.root.path() / "PROT" / name, std::ios::binary);
+    for (const std::string& row : rows) out << row << '\n';
+  }
+  SELECT_N2_MATRIX(d.v);
+  SELECT_HE_MATRIX(d.v);
+  ASSERT_EQ(d.v.r.coef.TAU_N2[1], 1.5e308);
+  ASSERT_EQ(d.v.r.coef.TAU_HE[1], 1.5e308);
+  const std::string out = d.output_of(DECO_STOP_TIME);
+  for (const char* line : {
+           " I: 1 TAU N2: **** TAU He: **** TAU Summe: ******  Dekozeit:      0.0\n",
+           " I: 2 TAU N2:   8. TAU He:   8. TAU Summe:   8.00  Dekozeit:      0.0\n",
+       }) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // Everything goes through whole sessions: typed lines in, screen text out.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "shell/main_loop.hpp"
 #include "support/session.hpp"
 
 using namespace vuno::test;
@@ -109,6 +111,9 @@ const std::vector<KeywordCase> KEYWORDS = {
     {{"OFF", "off"}, RETURNS},
     {{"!"}, "zweiter Kommando-Prozessor mit: CMD, dann: zurueck mit EXIT"},
 };
+// The words checked by tests of their own below.
+const std::vector<std::string> EXIT_WORDS = {"Q", "EX", "q", "ex"};
+const std::vector<std::string> CLEAR_WORDS = {"CLR", "clr"};
 
 // The word typed after a keyword whose answer is empty: its own answer is
 // the first line after the returning prompt.
@@ -140,8 +145,22 @@ TEST(CommandWords, EveryKeywordInBothSpellingsReachesItsRoutine) {
   EXPECT_EQ(forms + 4 + 2, 115u);
 }
 
+// A command added to the keyword table gets its case here: every keyword of
+// every row is one of the words above.
+TEST(CommandWords, EveryKeywordOfTheTableHasItsCase) {
+  std::set<std::string> cased(EXIT_WORDS.begin(), EXIT_WORDS.end());
+  cased.insert(CLEAR_WORDS.begin(), CLEAR_WORDS.end());
+  for (const KeywordCase& c : KEYWORDS) cased.insert(c.forms.begin(), c.forms.end());
+  for (const vuno::KeywordRow& row : vuno::keyword_table()) {
+    for (const char* keyword : row.keywords) {
+      if (keyword == nullptr || *keyword == '\0') continue;
+      EXPECT_EQ(cased.count(keyword), 1u) << "the keyword \"" << keyword << "\" of the table has no case here";
+    }
+  }
+}
+
 TEST(CommandWords, TheExitWordsEndTheRunAndNothingElseIsRead) {
-  for (const std::string word : {"Q", "EX", "q", "ex"}) {
+  for (const std::string& word : EXIT_WORDS) {
     const Typed r = run({word, "D", "10.", "5."});
     EXPECT_EQ(answer_to(r.screen, word),
               " See you later alligator\n Always keep in mind the \"20 % Bug\" of your divecomputer!\n")
@@ -151,7 +170,7 @@ TEST(CommandWords, TheExitWordsEndTheRunAndNothingElseIsRead) {
 }
 
 TEST(CommandWords, ClearShowsTheBannerAgain) {
-  for (const std::string word : {"CLR", "clr"}) {
+  for (const std::string& word : CLEAR_WORDS) {
     const Typed r = run({word});
     const std::string after = answer_to(r.screen, word);
     const std::string banner =

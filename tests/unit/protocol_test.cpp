@@ -28,7 +28,7 @@ struct ProtocolRun : test::Program {
     r.prof.GESZ += zeit;
     if (tiefe > r.prof.MAXT) r.prof.MAXT = tiefe;
     r.flags.PROTMODE = kind;
-    PROTOCOL_SEGMENT(v, r.flags.PROTMODE);
+    PROTOCOL_SEGMENT(v);
   }
   std::string protocol() const { return test::read_file(root.path() / "PROT" / "PROTOCOL.TXT"); }
   std::string last_row() const {
@@ -214,9 +214,9 @@ TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
   r.prof.GESZ = 15.0;
   r.prof.MAXT = 40.0;
   r.flags.PROTMODE = 'D';
-  PROTOCOL_SEGMENT(second, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(second);
   r.flags.PROTMODE = 'X';
-  PROTOCOL_SEGMENT(second, r.flags.PROTMODE);
+  PROTOCOL_SEGMENT(second);
   protocol_close(second);
   EXPECT_EQ(first.protocol(), whole);
   EXPECT_GT(r.oxy.CNS, 0.0);  // the bookkeeping ran all the same
@@ -309,7 +309,7 @@ TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
     v.r.prof.TIEFE = 30.0;
     v.r.prof.ZEIT = 20.0;
     v.r.flags.PROTMODE = 'D';
-    PROTOCOL_SEGMENT(v, v.r.flags.PROTMODE);
+    PROTOCOL_SEGMENT(v);
     return con.screen().substr(0, 28) + "|" + err.str() + "|" + (v.protocol ? "connected" : "none");
   });
   ASSERT_TRUE(child.ended);

@@ -284,6 +284,16 @@ TEST(RecordsWritten, EveryListNamesFieldsThatExist) {
   }
 }
 
+// A command added to the keyword table gets its case above: every row is
+// reached by the keyword of at least one case.
+TEST(RecordsWritten, EveryRowOfTheKeywordTableHasACase) {
+  std::set<const KeywordRow*> reached;
+  for (const CommandCase& c : command_cases()) reached.insert(find_keyword(Text<4>(c.keyword)));
+  for (const KeywordRow& row : keyword_table()) {
+    EXPECT_EQ(reached.count(&row), 1u) << "the row of \"" << row.keywords[0] << "\" has no case here";
+  }
+}
+
 // A command whose precondition fails changes nothing at all. Every case
 // runs from at least one of the states.
 TEST(RecordsWritten, EachCommandChangesOnlyWhatItsDescriptionNames) {

@@ -1,4 +1,6 @@
-// The opening and closing sequences that every plot shares.
+// The frame every plot shares: the opening and closing sequences of its
+// page and the helpers that place text and lines on it. (The page format
+// itself, shared with the drawing program, is platform/plot_page.hpp.)
 #pragma once
 
 #include "state/vuno.hpp"

@@ -1,4 +1,4 @@
-#include "plots/plot_page.hpp"
+#include "plots/page_frame.hpp"
 
 #include "platform/dialogs.hpp"
 
