@@ -5,8 +5,8 @@
 # arithmetic, each given in the three ways a flag reaches the compiler
 # (CMAKE_CXX_FLAGS, the flags of the Release build type, the CXX variable),
 # must fail with the message naming what does not hold, and the usual
-# builds must configure. Needs what the benchmarks need (the x86-64-v3 case
-# configures them): scripts/setup-deps tests bench.
+# builds (the configure presets) must configure. Needs what the benchmarks
+# need (the preset v3 configures them): scripts/setup-deps tests bench.
 #
 #   sh tests/scripts/arithmetic_probe_test.sh
 set -u
@@ -17,6 +17,9 @@ trap 'rm -rf "$work"' EXIT
 unset CXX CXXFLAGS
 passed=0
 failed=0
+# Whether this CPU runs x86-64-v3 code, by its own answer.
+echo 'int main() { return __builtin_cpu_supports("x86-64-v3") ? 0 : 1; }' >"$work/cpu.cpp"
+if g++ -o "$work/cpu" "$work/cpu.cpp" && "$work/cpu"; then v3=yes; else v3=no; fi
 
 # What each refusal says: the regular expression of CMakeLists.txt for the
 # usual spellings, the probe (cmake/arithmetic_probe.cmake) for the rest.
@@ -85,17 +88,18 @@ check "CMAKE_CXX_FLAGS=-march=x86-64-v3 -ffp-contract=fast" fails "$spelling" \
 check "CMAKE_CXX_FLAGS_RELEASE=-O3 -funsafe-math-optimizations" fails "$spelling" \
   cmake -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -funsafe-math-optimizations"
 
-# The builds of the README and CI. A build for instructions this CPU lacks
-# is configured without the check, and says so.
+# The builds of the scripts and CI: the configure presets of
+# CMakePresets.json, each in the temporary folder. The x86-64-v3 build is
+# checked where the CPU runs its code, and said to be unchecked elsewhere.
 passes="The arithmetic compiled with the flags of the build: binary64"
-check "the default build" configures "$passes" cmake
-check "Release" configures "$passes" cmake -DCMAKE_BUILD_TYPE=Release
-check "the sanitizer build" configures "$passes" cmake -DVUNO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-check "the x86-64-v3 build" configures "" cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVUNO_TESTS=ON -DVUNO_BENCH=ON
-if ! grep -qF "$passes" "$work/out" && ! grep -qF "The arithmetic of the build is not checked" "$work/out"; then
-  failed=$((failed + 1))
-  echo "FAIL the x86-64-v3 build: neither checked nor said to be unchecked"
+for preset in default program release sanitize; do
+  check "the preset $preset" configures "$passes" cmake --preset "$preset"
+done
+if [ "$v3" = yes ]; then
+  check "the preset v3" configures "$passes" cmake --preset v3
+else
+  check "the preset v3, on a CPU without x86-64-v3" configures "The arithmetic of the build is not checked" \
+    cmake --preset v3
 fi
 # CXX's flags come first on every command line, the build's after them,
 # and the last word counts: the project's -ffp-contract=off undoes the
@@ -107,9 +111,9 @@ check "CXX=g++ -Ofast" configures "$passes" "CXX=g++ -Ofast" cmake -DVUNO_TESTS=
 # The probe on its own, for what no configuration can give it: an x86-64-v3
 # program compiled without -ffp-contract=off (GNU C++ contracts by default).
 g++ -std=gnu++20 -O2 -march=x86-64-v3 -o "$work/probe" "$here/cmake/arithmetic_probe.cpp" >"$work/out" 2>&1
-"$work/probe" >"$work/out" 2>&1
+[ "$v3" = no ] || "$work/probe" >"$work/out" 2>&1
 rc=$?
-if [ "$rc" = 132 ]; then
+if [ "$v3" = no ]; then
   echo "SKIPPED the probe on contracted x86-64-v3 code: this CPU lacks x86-64-v3"
 elif [ "$rc" = 1 ] && grep -qF "$contraction" "$work/out"; then
   passed=$((passed + 1))
