@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes cmake/start_order.ld: the objects whose code a run executes at its
-start and in the scripted dive of bench/startup.py, in the order a run
-first reaches them.
+"""Writes cmake/start_order.ld.in: the objects whose code a run executes at
+its start and in the scripted dive of bench/startup.py, in the order a run
+first reaches them. The libm archive is named by a placeholder, which the
+build replaces by the archive its linker opens (libm-2.36.a with glibc
+2.36), so that the order still finds libm's code with another version.
 
 The linker places their code together ahead of the rest, so that a run
 touches a few neighbouring pages of code instead of pages spread over the
@@ -34,7 +36,11 @@ import sys
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = HERE / "cmake" / "start_order.ld"
+OUTPUT = HERE / "cmake" / "start_order.ld.in"
+# The libm archive as the linker names it (libm.a, or the versioned archive
+# that glibc's libm.a links in), and its placeholder in the written order.
+LIBM_ARCHIVE = re.compile(r"^libm(-[0-9.]+)?\.a$")
+LIBM_PLACEHOLDER = "@VUNO_LIBM_ARCHIVE@"
 
 HEADER = """\
 /* The code a run executes at its start and in a usual dive, object by
@@ -43,7 +49,9 @@ HEADER = """\
    pages instead of pages spread over the whole program. Layout only: an
    object missing here, or named here but not linked, only moves code.
    Written by bench/start_order.py; the cold parts (.text.unlikely) stay
-   with the rest. */
+   with the rest. The build writes it into its folder as start_order.ld,
+   with the name under which the linker opens the libm archive in place
+   of the placeholder (cmake/static_start.cmake). */
 SECTIONS
 {
   .text.start :
@@ -74,8 +82,10 @@ def link_with_map(build, work, order=None):
     return program, os.path.join(work, "vuno.map")
 
 
-def script_text(objects):
-    return HEADER + "".join(f"    {pattern(obj)}(.text .text.[!u]*)\n" for obj in objects) + FOOTER
+def script_text(objects, placeholder=False):
+    """The linker script placing `objects`; with `placeholder`, the form
+    written to OUTPUT, whose libm archive the build fills in."""
+    return HEADER + "".join(f"    {pattern(obj, placeholder)}(.text .text.[!u]*)\n" for obj in objects) + FOOTER
 
 
 def input_sections(map_file):
@@ -159,11 +169,13 @@ def faulting_code(program, data, work, runs=5):
     return found
 
 
-def pattern(obj):
-    """The linker script's name of an object: archive:member, or the file."""
+def pattern(obj, placeholder=False):
+    """The linker script's name of an object: archive:member, or the file;
+    with `placeholder`, libm's archive by its placeholder."""
     m = re.match(r"^(.*/)?([^/()]+\.a)\(([^)]+)\)$", obj)
     if m:
-        return f"*{m.group(2)}:{m.group(3)}"
+        archive = LIBM_PLACEHOLDER if placeholder and LIBM_ARCHIVE.match(m.group(2)) else m.group(2)
+        return f"*{archive}:{m.group(3)}"
     return "*/" + obj.split("/")[-1]
 
 
@@ -200,7 +212,7 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    OUTPUT.write_text(script_text(objects))
+    OUTPUT.write_text(script_text(objects, placeholder=True))
     print(f"start_order.py: {len(objects)} objects written to {OUTPUT.relative_to(HERE)}")
 
 
