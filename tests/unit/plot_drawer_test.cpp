@@ -204,13 +204,19 @@ class StandIn {
   fs::path program() const { return folder_.path() / "vuno"; }
   bool started() const { return fs::exists(folder_.path() / "STARTED"); }
   pid_t pid() const { return static_cast<pid_t>(std::atol(read_file(folder_.path() / "PID").c_str())); }
-  // Whether the child it started still runs (a zombie has ended).
+  // Whether the child it started still runs (a zombie has ended), once a
+  // signal sent to it has had a generous moment to arrive.
   bool child_runs() const {
     const std::string child = read_file(folder_.path() / "CHILD");
     if (child.empty()) return false;
-    const std::string stat = read_file("/proc/" + std::to_string(std::atol(child.c_str())) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    const std::string stat_file = "/proc/" + std::to_string(std::atol(child.c_str())) + "/stat";
+    for (int k = 0; k < 1000; ++k) {
+      const std::string stat = read_file(stat_file);
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
 
  private:
