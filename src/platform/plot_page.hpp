@@ -26,7 +26,8 @@ inline constexpr int CELL_HEIGHT = 16;
 // The standard 16-colour palette, 0xRRGGBB by index.
 inline constexpr std::array<std::uint32_t, 16> PALETTE = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 // The palette index of a colour, or empty when it is none of the 16.
 std::optional<int> palette_index(std::uint32_t rgb);

@@ -60,9 +60,12 @@ std::string header_date_line(const LocalDateTime& t) {
       .text();
 }
 
+// The column heads, piece by piece as they stand in the row, laid out by hand:
+// clang-format off
 const char* const COLUMN_HEADS =
     "    " "TIEFE" "   " "ZEIT" "   " "GES.ZEIT" "  " "N" "    O " " " "  " "HE" "    " "CNS" "   " "OTU" "    " "K CNS"
     "     " "K POT" "     " "ESOT" "     " "GAS";
+// clang-format on
 
 // Writes lines to the protocol, all in one write, when the run has one. A
 // run that could not open its protocol at the start stays without one: it

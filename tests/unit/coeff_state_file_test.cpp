@@ -159,6 +159,8 @@ TEST(StateFile, ReadTakesBackTheFieldsAndNothingElse) {
   EXPECT_EQ(r.prof.ZEIT, 3.2);
   EXPECT_EQ(r.prof.MAXT, 45.5);
   EXPECT_EQ(r.prof.GESZ, 37.8);
+  // the 16 compartments in two rows of 8, laid out by hand:
+  // clang-format off
   const double PN2[] = {1.1235, 1.2469, 1.3704, 1.4938, 1.6173, 1.7407, 1.8642, 1.9877,
                         2.1111, 2.2346, 2.358,  2.4815, 2.6049, 2.7284, 2.8519, 2.9753};
   const double PHE[] = {0.5,    0.25,   0.1667, 0.125,  0.1,    0.0833, 0.0714, 0.0625,
@@ -169,6 +171,7 @@ TEST(StateFile, ReadTakesBackTheFieldsAndNothingElse) {
                          25.13, 21.99, 18.85, 15.71, 12.57, 9.42,  6.28,  3.14};
   const double PUTOL[] = {0.95, 1.0,  1.05, 1.1,  1.15, 1.2,  1.25, 1.3,
                           1.35, 1.4,  1.45, 1.5,  1.55, 1.6,  1.65, 1.7};
+  // clang-format on
   for (int k = 1; k <= 16; ++k) {
     EXPECT_EQ(r.tissue.PN2[k], PN2[k - 1]) << k;
     EXPECT_EQ(r.tissue.PHE[k], PHE[k - 1]) << k;

@@ -225,11 +225,14 @@ TEST(Dialog, YesNoTakesTheFirstCharacterAndAsksAgainOnAnythingElse) {
     bool answer;
     size_t asked;  // how often the question was written
   };
+  // three cases a row, laid out by hand:
+  // clang-format off
   const Case cases[] = {
       {{"Y"}, true, 1},         {{"y"}, true, 1},           {{"N"}, false, 1},
       {{"n"}, false, 1},        {{"yes"}, true, 1},         {{"no thanks"}, false, 1},
       {{"", "x", "Y"}, true, 3}, {{" Y", "J", "n"}, false, 3}, {{"?", "1", "Nein"}, false, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<std::string> typed = c.typed;
     typed.push_back("left unread");

@@ -24,6 +24,8 @@ struct FCase {
 };
 
 TEST(FieldWriter, FixedPointFields) {
+  // rows of cases, laid out by hand:
+  // clang-format off
   const FCase cases[] = {
       {0.5, 5, 2, " 0.50"},    {0.5, 4, 2, "0.50"},     {0.5, 3, 2, ".50"},       // lone zero dropped only when needed
       {-0.5, 5, 2, "-0.50"},   {-0.5, 4, 2, "-.50"},    {-0.5, 3, 2, "***"},
@@ -36,6 +38,7 @@ TEST(FieldWriter, FixedPointFields) {
       {1e300, 5, 2, "*****"},  {3.950296633985, 12, 9, " 3.950296634"},
       {0.0979098877995, 15, 13, "0.0979098877995"}, {999.99, 7, 2, " 999.99"},
   };
+  // clang-format on
   for (const FCase& c : cases) {
     EXPECT_EQ(format_f(c.value, c.w, c.d), c.text) << c.value << " F" << c.w << "." << c.d;
   }
@@ -201,6 +204,8 @@ struct RCase {
 };
 
 TEST(FieldReader, NumberFields) {
+  // a table of cases, laid out by hand:
+  // clang-format off
   const RCase cases[] = {
       {"30", 5, 1, true, 3.0},        {"30.", 5, 1, true, 30.0},      {"5", 4, 2, true, 0.05},
       {"25", 3, 0, true, 25.0},       {"0.35", 6, 3, true, 0.35},     {"", 5, 1, true, 0.0},
@@ -220,6 +225,7 @@ TEST(FieldReader, NumberFields) {
       {".E1", 5, 1, false, 0},        {"-E5", 5, 1, false, 0},        {"1.5q2", 5, 1, false, 0},
       {"\t12", 5, 1, false, 0},       {"1e99999", 7, 0, false, 0},      {"1+", 5, 1, false, 0},
   };
+  // clang-format on
   for (const RCase& c : cases) {
     double target = -99.0;
     FieldReader r(c.typed);

@@ -252,6 +252,8 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
   const std::string CP = "  COMEX Prozedur fuer BOUNCE DIVES  !!!! ";
   const std::string CS = "  COMEX Prozedur fuer SAT DIVES";
   const std::string SAT = "  INFO USN SAT Compression Rates: ";
+  // the cases of one command a row, under their condition, laid out by hand:
+  // clang-format off
   const struct {
     std::string word;
     std::vector<std::string> setup;
@@ -280,6 +282,7 @@ TEST(Preconditions, BoundaryStatesOfTheOtherCommands) {
       // MAXT > 9.2; 9.2 in binary64 lies below the decimal
       {"SAT", dive("9.2", "1."), RETURNS}, {"SAT", dive("9.3", "1."), SAT}, {"SAT", {}, RETURNS},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::vector<std::string> typed = c.setup;
     typed.push_back(c.word);

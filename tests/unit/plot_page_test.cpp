@@ -19,6 +19,8 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 TEST(PlotPage, WindowCoordinatesMapToPixelsAndHoldAtThePageEdges) {
   // The window of "%P": x -2 ... 20, y -20 ... 130 (percent).
   const PageWindow percent{-2, 20, -20, 130};
+  // cases grouped under their comments, laid out by hand:
+  // clang-format off
   struct Case {
     double y;
     std::optional<int> row;
@@ -30,6 +32,7 @@ TEST(PlotPage, WindowCoordinatesMapToPixelsAndHoldAtThePageEdges) {
       {std::nan(""), std::nullopt},
       {1e308, -1}, {-1e308, 480},  // finite, though the product overflows
   };
+  // clang-format on
   for (const Case& c : rows) EXPECT_EQ(pixel_row(percent, c.y), c.row) << c.y;
   EXPECT_EQ(pixel_column(percent, -2), 0);
   EXPECT_EQ(pixel_column(percent, 20), 639);
