@@ -16,14 +16,10 @@ struct Run : Program {
   }
 };
 
-void BM_OxygenPlan(benchmark::State& state) {
-  Run().measure(state, {"1.6"}, vuno::K_VALUE_PLAN);
-}
+void BM_OxygenPlan(benchmark::State& state) { Run().measure(state, {"1.6"}, vuno::K_VALUE_PLAN); }
 BENCHMARK(BM_OxygenPlan)->Unit(benchmark::kMicrosecond);
 
-void BM_ComexBounce(benchmark::State& state) {
-  Run().measure(state, {"97."}, vuno::COMEX_BOUNCE);
-}
+void BM_ComexBounce(benchmark::State& state) { Run().measure(state, {"97."}, vuno::COMEX_BOUNCE); }
 BENCHMARK(BM_ComexBounce)->Unit(benchmark::kMicrosecond);
 
 // Both waits, an excursion to 250 ft with its new schedule, and the gas

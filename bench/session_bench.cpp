@@ -15,8 +15,9 @@ void run(const std::vector<std::string>& lines) {
   vuno::FixedClock clock({2026, 1, 1, 0, 0, 0});
   vuno::CapturingCommand os;
   vuno::KeptDiagnostics err;
-  vuno::Platform pf{con, clock, os, vuno::VunoRoot(std::filesystem::temp_directory_path() / "vuno-bench-none"),
-                    vuno::this_build(), err};
+  vuno::Platform pf{
+      con, clock, os, vuno::VunoRoot(std::filesystem::temp_directory_path() / "vuno-bench-none"), vuno::this_build(),
+      err};
   vuno::run_program(pf);
   benchmark::DoNotOptimize(con.screen().size());
 }

@@ -30,8 +30,8 @@ struct Choice {
 };
 
 const Choice CHOICES[] = {
-    {true, "3", "N2COEFF.TXT", "File"},   {true, "10", "F10.TXT", "File F10"}, {true, "11", "F11.TXT", "File F11"},
-    {false, "3", "HECOEFF.TXT", "File"},  {false, "5", "F05.TXT", "File F05"}, {false, "6", "F06.TXT", "File F06"},
+    {true, "3", "N2COEFF.TXT", "File"},  {true, "10", "F10.TXT", "File F10"}, {true, "11", "F11.TXT", "File F11"},
+    {false, "3", "HECOEFF.TXT", "File"}, {false, "5", "F05.TXT", "File F05"}, {false, "6", "F06.TXT", "File F06"},
 };
 
 }  // namespace

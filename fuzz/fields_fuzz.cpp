@@ -166,7 +166,8 @@ void write_and_read_double(Bytes& in) {
   double back = 0;
   if (!FieldReader(field).f(w, d, back)) fail("the field written does not read back: \"" + field + "\"");
   const quad bound = 0.5Q / pow10q(d) + ulp(back);
-  if (q_fabs(wide(back) - wide(v)) > bound) fail("the field written reads back off by more than its precision: \"" + field + "\"");
+  if (q_fabs(wide(back) - wide(v)) > bound)
+    fail("the field written reads back off by more than its precision: \"" + field + "\"");
   quad qback = 0;
   if (!FieldReader(field).f(w, d, qback)) fail("the field written does not read back as binary128");
   if (q_fabs(qback - wide(v)) > precision(wide(v), d)) {

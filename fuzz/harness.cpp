@@ -1,9 +1,5 @@
 #include "harness.hpp"
 
-#include "platform/files.hpp"
-#include "shell/setup.hpp"
-#include "state/vuno.hpp"
-
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+
+#include "platform/files.hpp"
+#include "shell/setup.hpp"
+#include "state/vuno.hpp"
 
 namespace vuno::fuzz {
 
@@ -63,14 +63,17 @@ bool has_non_finite_word(std::string_view text) {
 }
 
 FuzzConsole::FuzzConsole(std::vector<std::string> lines, bool input_has_non_finite_word)
-    : lines_(std::move(lines)), allow_word_(input_has_non_finite_word), show_(std::getenv("VUNO_FUZZ_SHOW") != nullptr) {}
+    : lines_(std::move(lines)),
+      allow_word_(input_has_non_finite_word),
+      show_(std::getenv("VUNO_FUZZ_SHOW") != nullptr) {}
 
 void FuzzConsole::end_line() {
   if (show_) std::cerr << shown_ << "\n";
   for (char c : checked_) {
     const unsigned char u = static_cast<unsigned char>(c);
     if ((u < 0x20 && u != '\t') || u == 0x7f) {
-      fail("a line the program wrote holds a control character (code " + std::to_string(u) + "): " + printable_text(shown_));
+      fail("a line the program wrote holds a control character (code " + std::to_string(u) +
+           "): " + printable_text(shown_));
     }
   }
   if (!allow_word_ && has_non_finite_word(checked_)) {
@@ -149,8 +152,8 @@ bool same_records(const Records& a, const Records& b) {
   if (std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) != 0) return false;
   return a.coef.N2_MATRIX == b.coef.N2_MATRIX && a.coef.HE_MATRIX == b.coef.HE_MATRIX &&
          a.deco.GF_FLAG == b.deco.GF_FLAG && a.deco.BUEHLMANN_ZUSCHLAG == b.deco.BUEHLMANN_ZUSCHLAG &&
-         a.deco.NUMLOES == b.deco.NUMLOES && a.deco.LATENCY == b.deco.LATENCY &&
-         a.flags.PROTMODE == b.flags.PROTMODE && a.flags.CMD == b.flags.CMD;
+         a.deco.NUMLOES == b.deco.NUMLOES && a.deco.LATENCY == b.deco.LATENCY && a.flags.PROTMODE == b.flags.PROTMODE &&
+         a.flags.CMD == b.flags.CMD;
 }
 
 void CheckingPlotSurface::call(PlotCall c) {
@@ -280,8 +283,7 @@ void check_protocol(const fs::path& file, const std::string& before) {
   if (lines[0] != "  Yr: 2026 Mon: 02 D: 14 Hr: 09 Min: 05  Version: 3_10     , 02/2026 ") bad(0, "is no date line");
   if (utf8_length(lines[1]) != 70) bad(1, "is no comment line of 70 characters");
   if (printable_text(lines[1]) != lines[1]) bad(1, "holds a control character");
-  if (lines[2] !=
-      "    TIEFE   ZEIT   GES.ZEIT  N    O    HE    CNS   OTU    K CNS     K POT     ESOT     GAS") {
+  if (lines[2] != "    TIEFE   ZEIT   GES.ZEIT  N    O    HE    CNS   OTU    K CNS     K POT     ESOT     GAS") {
     bad(2, "is no line of column heads");
   }
   for (size_t k = 3; k < lines.size(); ++k) {

@@ -77,10 +77,10 @@ class FuzzConsole final : public Console {
   bool show_;
   const Records* records_ = nullptr;
   bool (*too_much_)(const std::string&, const std::string&) = nullptr;
-  std::string echo_;          // the typed line whose echo comes next
+  std::string echo_;  // the typed line whose echo comes next
   bool echo_pending_ = false;
-  std::string checked_;       // what the program itself wrote on the current line
-  std::string shown_;         // the current line as shown
+  std::string checked_;  // what the program itself wrote on the current line
+  std::string shown_;    // the current line as shown
   std::string written_;
   std::array<std::string, 12> recent_;  // the last lines, for a finding's message
   size_t next_recent_ = 0;

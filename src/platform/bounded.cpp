@@ -20,8 +20,8 @@ constexpr double LN2 = 0x1.62e42fefa39efp-1;
 // 1 / i!, each the binary64 nearest to it (the factorials are exact, the
 // quotients rounded once).
 constexpr double INVERSE_FACTORIAL[] = {
-    1.0,         1.0,         1.0 / 2,         1.0 / 6,          1.0 / 24,          1.0 / 120,        1.0 / 720,
-    1.0 / 5040,  1.0 / 40320, 1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0,
+    1.0,        1.0,         1.0 / 2,        1.0 / 6,         1.0 / 24,         1.0 / 120,         1.0 / 720,
+    1.0 / 5040, 1.0 / 40320, 1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0,
 };
 
 }  // namespace

@@ -38,9 +38,9 @@ struct Bounded {
 };
 
 namespace bounded_detail {
-inline constexpr double U = 0x1p-53;           // unit roundoff
-inline constexpr double SPARE = 1.0 + 0x1p-40;  // covers the roundings of a bound
-inline constexpr double TINY = 0x1p-1022;       // covers underflows
+inline constexpr double U = 0x1p-53;                                     // unit roundoff
+inline constexpr double SPARE = 1.0 + 0x1p-40;                           // covers the roundings of a bound
+inline constexpr double TINY = 0x1p-1022;                                // covers underflows
 inline constexpr double NONE = std::numeric_limits<double>::infinity();  // no bound
 inline double grown(double bound) { return bound * SPARE + TINY; }
 }  // namespace bounded_detail

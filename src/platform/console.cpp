@@ -36,9 +36,12 @@ std::optional<std::string> Console::read_line_or(LineWaitWatch& watch) {
   cut_ = false;
   std::string text;
   switch (get_or(text, watch)) {
-    case Got::END: throw InputEnded{};
-    case Got::WATCH: return std::nullopt;
-    case Got::LINE: break;
+    case Got::END:
+      throw InputEnded{};
+    case Got::WATCH:
+      return std::nullopt;
+    case Got::LINE:
+      break;
   }
   return typed(std::move(text));
 }

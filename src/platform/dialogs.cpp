@@ -34,8 +34,7 @@ void reask(Console& con, const Dialog& dialog, T& target, const std::function<bo
 
 void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, double& target,
                  const std::function<bool(double)>& accept) {
-  reask<double>(con, dialog, target, accept,
-                [&](FieldReader& r, double& t) { return r.f(field.w, field.d, t); });
+  reask<double>(con, dialog, target, accept, [&](FieldReader& r, double& t) { return r.f(field.w, field.d, t); });
 }
 
 void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, quad& target,

@@ -35,8 +35,7 @@ void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, double& 
                  const std::function<bool(double)>& accept = {});
 void REASK_INPUT(Console& con, const Dialog& dialog, NumberField field, quad& target,
                  const std::function<bool(quad)>& accept = {});
-void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target,
-                 const std::function<bool(int)>& accept = {});
+void REASK_INPUT(Console& con, const Dialog& dialog, int w, int& target, const std::function<bool(int)>& accept = {});
 
 // A yes/no question, answered with one character: the heading once, then the
 // prompt lines, and the first character of the typed line counts. "Y" or "y"

@@ -15,9 +15,7 @@ namespace vuno {
 namespace {
 
 // The field writers put their characters into the line being built.
-void append_stars(LineText& out, int w) {
-  out.append(static_cast<size_t>(w < 0 ? 0 : w), '*');
-}
+void append_stars(LineText& out, int w) { out.append(static_cast<size_t>(w < 0 ? 0 : w), '*'); }
 
 // A field built from the right into buf, its characters [p, end), placed
 // right-aligned in w characters, or w asterisks when they do not fit. The
@@ -151,8 +149,8 @@ void put_i(LineText& out, std::int64_t value, int w, int m) {
   char* p = end;
   if (!(value == 0 && m == 0)) {  // Iw.0 of zero is all blanks
     // Magnitude without overflow for the most negative value.
-    unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                       : static_cast<unsigned long long>(value);
+    unsigned long long mag =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     int k = 0;
     do {
       *--p = static_cast<char>('0' + mag % 10);
@@ -236,21 +234,13 @@ int integer_width(std::int64_t v) {
 
 // The string forms are built as in a line, so that the program carries the
 // field writers once.
-std::string format_f(double value, int w, int d) {
-  return Layout().f(value, w, d).text();
-}
+std::string format_f(double value, int w, int d) { return Layout().f(value, w, d).text(); }
 
-std::string format_f(quad value, int w, int d) {
-  return Layout().f(value, w, d).text();
-}
+std::string format_f(quad value, int w, int d) { return Layout().f(value, w, d).text(); }
 
-std::string format_i(std::int64_t value, int w, int m) {
-  return Layout().i(value, w, m).text();
-}
+std::string format_i(std::int64_t value, int w, int m) { return Layout().i(value, w, m).text(); }
 
-std::string format_a(std::string_view text, int w) {
-  return Layout().a(text, w).text();
-}
+std::string format_a(std::string_view text, int w) { return Layout().a(text, w).text(); }
 
 std::optional<std::string> number_field_text(std::string_view field, int d) {
   std::string s;

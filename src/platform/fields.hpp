@@ -68,9 +68,9 @@ class LineText {
   void append_long(size_t n, char c);
   void spill(size_t more);
   char short_[ROOM];
-  size_t size_ = 0;      // the characters in short_ while not spilled_
+  size_t size_ = 0;  // the characters in short_ while not spilled_
   bool spilled_ = false;
-  std::string long_;     // all characters once spilled_
+  std::string long_;  // all characters once spilled_
 };
 
 // One output request in the layout notation: texts, fields, blanks and line
@@ -79,19 +79,28 @@ class LineText {
 class Layout {
  public:
   Layout() = default;
-  Layout(const char* text) { t(text); }                     // NOLINT: a plain text line
-  Layout(std::string_view text) { t(text); }                // NOLINT
-  Layout(const std::string& text) { t(text); }              // NOLINT
+  Layout(const char* text) { t(text); }         // NOLINT: a plain text line
+  Layout(std::string_view text) { t(text); }    // NOLINT
+  Layout(const std::string& text) { t(text); }  // NOLINT
 
-  Layout& t(std::string_view text) { text_.append(text.data(), text.size()); return *this; }   // "text" and A
+  Layout& t(std::string_view text) {
+    text_.append(text.data(), text.size());
+    return *this;
+  }  // "text" and A
   Layout& a(std::string_view text, int w);
-  Layout& x(int n) { text_.append(static_cast<size_t>(n < 0 ? 0 : n), ' '); return *this; }
+  Layout& x(int n) {
+    text_.append(static_cast<size_t>(n < 0 ? 0 : n), ' ');
+    return *this;
+  }
   Layout& f(double v, int w, int d);
   Layout& f(quad v, int w, int d);
   Layout& i(std::int64_t v, int w, int m = 1);
   // An integer in as many characters as it needs (the I0 field).
   Layout& n(std::int64_t v) { return i(v, integer_width(v)); }
-  Layout& nl() { text_.push_back('\n'); return *this; }                     // "/"
+  Layout& nl() {
+    text_.push_back('\n');
+    return *this;
+  }  // "/"
 
   // The characters, valid while the layout lives and is not changed.
   std::string_view view() const { return text_.view(); }

@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <signal.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -132,11 +130,16 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
 
 std::string FileResult::reason() const {
   switch (fault_) {
-    case Fault::NONE: return {};
-    case Fault::SYSTEM: return std::strerror(error_);
-    case Fault::HELD_ELSEWHERE: return "ein anderer Prozess haelt die Datei";
-    case Fault::NOT_A_FILE: return "keine gewoehnliche Datei";
-    case Fault::THE_PROTOCOL: return "die Datei ist das Protokoll dieses Laufs";
+    case Fault::NONE:
+      return {};
+    case Fault::SYSTEM:
+      return std::strerror(error_);
+    case Fault::HELD_ELSEWHERE:
+      return "ein anderer Prozess haelt die Datei";
+    case Fault::NOT_A_FILE:
+      return "keine gewoehnliche Datei";
+    case Fault::THE_PROTOCOL:
+      return "die Datei ist das Protokoll dieses Laufs";
   }
   return {};
 }
@@ -297,8 +300,8 @@ TextLines read_text_lines(const FilePath& path, int max_lines, std::optional<Fil
   return result;
 }
 
-FileResult write_text_lines(const FilePath& path, const std::vector<std::string>& lines,
-                            std::optional<FileId> refused, int lock_wait_ms) {
+FileResult write_text_lines(const FilePath& path, const std::vector<std::string>& lines, std::optional<FileId> refused,
+                            int lock_wait_ms) {
   return write_file_bytes(path, joined_lines(lines), refused, lock_wait_ms);
 }
 

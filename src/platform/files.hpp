@@ -179,8 +179,8 @@ FileResult write_text_lines(const FilePath& path, const std::vector<std::string>
 
 // The same for a file of any bytes (a picture): replaced whole, never
 // through a link.
-FileResult write_file_bytes(const FilePath& path, std::string_view bytes,
-                            std::optional<FileId> refused = std::nullopt, int lock_wait_ms = 0);
+FileResult write_file_bytes(const FilePath& path, std::string_view bytes, std::optional<FileId> refused = std::nullopt,
+                            int lock_wait_ms = 0);
 
 // Creates an empty file, only when no entry of that name exists (not even a
 // link); not done otherwise.

@@ -149,8 +149,8 @@ void DrawingSurface::page_complete(const FilePath& picture) {
   }
   // The picture is written before the display is waited for, which may not
   // answer at all.
-  const FileResult written = drawn->png.empty() ? FileResult(FileResult::Fault::SYSTEM, EIO)
-                                                : write_file_bytes(picture, drawn->png);
+  const FileResult written =
+      drawn->png.empty() ? FileResult(FileResult::Fault::SYSTEM, EIO) : write_file_bytes(picture, drawn->png);
   if (drawn->window == WindowState::PENDING) {
     Fault fault = Fault::GONE;
     std::optional<DrawnPage> window = await_window(now_ms() + DISPLAY_TIMEOUT_MS, fault);
@@ -191,10 +191,14 @@ void DrawingSurface::page_complete(const FilePath& picture) {
 
 std::string DrawingSurface::failure(Fault fault) {
   switch (fault) {
-    case Fault::GONE: return stop(false);
-    case Fault::NONSENSE: stop(true); return NONSENSE;
+    case Fault::GONE:
+      return stop(false);
+    case Fault::NONSENSE:
+      stop(true);
+      return NONSENSE;
     case Fault::SILENT:
-    case Fault::ENDING: break;
+    case Fault::ENDING:
+      break;
   }
   stop(true);
   return NOT_ANSWERING;

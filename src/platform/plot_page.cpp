@@ -81,21 +81,36 @@ std::optional<int> palette_index(std::uint32_t rgb) {
 
 const char* plot_op_name(PlotOp op) {
   switch (op) {
-    case PlotOp::SETVIDEOMODE: return "SETVIDEOMODE";
-    case PlotOp::CLEARSCREEN: return "CLEARSCREEN";
-    case PlotOp::REGISTERFONTS: return "REGISTERFONTS";
-    case PlotOp::SETFONT: return "SETFONT";
-    case PlotOp::UNREGISTERFONTS: return "UNREGISTERFONTS";
-    case PlotOp::SETTEXTCOLOR: return "SETTEXTCOLOR";
-    case PlotOp::SETTEXTPOSITION: return "SETTEXTPOSITION";
-    case PlotOp::OUTTEXT: return "OUTTEXT";
-    case PlotOp::VALUE_OUTPUT: return "VALUE";
-    case PlotOp::SETWINDOW: return "SETWINDOW";
-    case PlotOp::SETCOLOR: return "SETCOLOR";
-    case PlotOp::MOVETO_W: return "MOVETO_W";
-    case PlotOp::LINETO_W: return "LINETO_W";
-    case PlotOp::RECTANGLE_W: return "RECTANGLE_W";
-    case PlotOp::OUTGTEXT: return "OUTGTEXT";
+    case PlotOp::SETVIDEOMODE:
+      return "SETVIDEOMODE";
+    case PlotOp::CLEARSCREEN:
+      return "CLEARSCREEN";
+    case PlotOp::REGISTERFONTS:
+      return "REGISTERFONTS";
+    case PlotOp::SETFONT:
+      return "SETFONT";
+    case PlotOp::UNREGISTERFONTS:
+      return "UNREGISTERFONTS";
+    case PlotOp::SETTEXTCOLOR:
+      return "SETTEXTCOLOR";
+    case PlotOp::SETTEXTPOSITION:
+      return "SETTEXTPOSITION";
+    case PlotOp::OUTTEXT:
+      return "OUTTEXT";
+    case PlotOp::VALUE_OUTPUT:
+      return "VALUE";
+    case PlotOp::SETWINDOW:
+      return "SETWINDOW";
+    case PlotOp::SETCOLOR:
+      return "SETCOLOR";
+    case PlotOp::MOVETO_W:
+      return "MOVETO_W";
+    case PlotOp::LINETO_W:
+      return "LINETO_W";
+    case PlotOp::RECTANGLE_W:
+      return "RECTANGLE_W";
+    case PlotOp::OUTGTEXT:
+      return "OUTGTEXT";
   }
   return "?";
 }

@@ -87,20 +87,20 @@ std::optional<int> pixel_row(const PageWindow& w, double y);
 // The messages between the program and the drawing program, over one
 // socket: a kind byte, a 32-bit length, the payload.
 enum class DrawMessage : std::uint8_t {
-  PAGE = 'G',     // program: the encoded calls of a complete page, to be drawn and shown
-  HIDE = 'H',     // program: the page is closed, the window goes
-  DRAWN = 'R',    // drawing program: the page is drawn (window state, note, PNG)
-  WINDOW = 'W',   // drawing program: what the window did with a page drawn as PENDING (state, note)
-  ENTER = 'E',    // drawing program: Enter was pressed in the window
-  CLOSED = 'C',   // drawing program: the window was closed
+  PAGE = 'G',    // program: the encoded calls of a complete page, to be drawn and shown
+  HIDE = 'H',    // program: the page is closed, the window goes
+  DRAWN = 'R',   // drawing program: the page is drawn (window state, note, PNG)
+  WINDOW = 'W',  // drawing program: what the window did with a page drawn as PENDING (state, note)
+  ENTER = 'E',   // drawing program: Enter was pressed in the window
+  CLOSED = 'C',  // drawing program: the window was closed
 };
 
 // What the window does with a drawn page.
 enum class WindowState : std::uint8_t {
-  SHOWN = 1,      // the page is shown in a window
-  NO_DISPLAY = 2, // no display, or windows are not wanted
-  FAILED = 3,     // a display, but no window could be opened
-  PENDING = 4,    // the page goes to the display now: a WINDOW message follows
+  SHOWN = 1,       // the page is shown in a window
+  NO_DISPLAY = 2,  // no display, or windows are not wanted
+  FAILED = 3,      // a display, but no window could be opened
+  PENDING = 4,     // the page goes to the display now: a WINDOW message follows
 };
 
 std::string frame_message(DrawMessage kind, std::string_view payload);

@@ -155,7 +155,6 @@ u128 rounded_shift(u128 kept, std::uint64_t dropped, int shift) {
   return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
 }
 
-
 constexpr std::uint64_t FRACTION = 0x000FFFFFFFFFFFFFu;
 constexpr std::uint64_t IMPLICIT = std::uint64_t{1} << 52;
 

@@ -87,9 +87,7 @@ WindowState ScreenWindow::show(const unsigned char* pixels, int stride, std::str
   return WindowState::SHOWN;
 }
 
-bool ScreenWindow::touches_display() const {
-  return wanted_ && (!tried_ || started_) && !named_displays().empty();
-}
+bool ScreenWindow::touches_display() const { return wanted_ && (!tried_ || started_) && !named_displays().empty(); }
 
 void ScreenWindow::hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
@@ -99,8 +97,8 @@ void ScreenWindow::hide() {
 void ScreenWindow::redraw() {
   if (!shown_ || window_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
-  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(page_.data(), PAGE_WIDTH, PAGE_HEIGHT, 32, stride_,
-                                                         SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* page =
+      SDL_CreateRGBSurfaceWithFormatFrom(page_.data(), PAGE_WIDTH, PAGE_HEIGHT, 32, stride_, SDL_PIXELFORMAT_RGB888);
   if (target != nullptr && page != nullptr) {
     SDL_BlitSurface(page, nullptr, target, nullptr);
     SDL_UpdateWindowSurface(window_);

@@ -39,8 +39,8 @@ class ScreenWindow {
   void redraw();
 
   bool wanted_;
-  bool tried_ = false;    // the display was tried (once)
-  bool started_ = false;  // and a real video driver reached it
+  bool tried_ = false;       // the display was tried (once)
+  bool started_ = false;     // and a real video driver reached it
   std::string unreachable_;  // the note when none did
   std::string failure_;      // why no window could be opened
   bool shown_ = false;

@@ -12,8 +12,8 @@ namespace {
 // The stages by stop depth, with the N2 fraction of the oxygen stage.
 StopGas accelerated_gas(const GAS_MIX& mix, std::int64_t S, double oxygen_stage_N2) {
   if (S > 21) return bottom_gas(mix);
-  if (S > 12) return {0.5, 0.0};   // EAN 50
-  if (S > 6) return {0.25, 0.0};   // EAN 75
+  if (S > 12) return {0.5, 0.0};  // EAN 50
+  if (S > 6) return {0.25, 0.0};  // EAN 75
   return {oxygen_stage_N2, 0.0};
 }
 

@@ -39,10 +39,7 @@ void DECO_PROGNOSIS_ASY(Vuno& v) {
         stop_times(w, [&](int i) { return TOLERATED_TENSION(pamb_next, w.A[i], w.B[i]); });
       },
       [&] {
-        con.line(stop_line({2, "m Stopp", 7, 2}, w.S, "Prognose Dekozeit:", w.m)
-                     .t(" ")
-                     .t(" Komp.#: ")
-                     .i(w.leading, 2));
+        con.line(stop_line({2, "m Stopp", 7, 2}, w.S, "Prognose Dekozeit:", w.m).t(" ").t(" Komp.#: ").i(w.leading, 2));
       });
 
   // The ascent from the current depth at 9 m/min, whatever AR is.

@@ -5,11 +5,12 @@
 // minutes with a safety surcharge of 15, 20 and 25 %. No ascent, no
 // last-stop rule, no leading compartment, no pause and no TTS; FIRST_STOP is
 // left as it was.
+#include "prognosis/conservatism.hpp"
+
 #include <cmath>
 #include <cstdint>
 
 #include "prognosis/commands.hpp"
-#include "prognosis/conservatism.hpp"
 #include "prognosis/stops_without_ascent.hpp"
 
 namespace vuno {

@@ -3,8 +3,8 @@
 // 63 m from the current compartments.
 #include "prognosis/ndl_table.hpp"
 
-#include "prognosis/ndl_table_loop.hpp"
 #include "prognosis/commands.hpp"
+#include "prognosis/ndl_table_loop.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {

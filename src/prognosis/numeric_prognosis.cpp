@@ -59,8 +59,8 @@ void DECO_PROGNOSIS_NUMERIC(Vuno& v) {
     const Comp HE_start = w.HE;
     for (int i = 1; i <= NCOMP; ++i) {
       r.scratch.PHE_OLD = HE_start[i];
-      const NumericSearchResult s = numeric_search(
-          numeric_search_input(r, i, N2_start[i], HE_start[i], w.pi_N2, w.pi_HE, threshold, h, NMAX));
+      const NumericSearchResult s =
+          numeric_search(numeric_search_input(r, i, N2_start[i], HE_start[i], w.pi_N2, w.pi_HE, threshold, h, NMAX));
       w.T[i] = s.T;
       if (s.steps > 0) v.numeric_step_counts[i] = s.steps;
       if (s.stepped) {

@@ -34,8 +34,8 @@ struct NumericSearchInput {
   double kN2 = 0;  // K_N2(i), K_HE(i)
   double kHE = 0;
   double aN2 = 0, bN2 = 0, aHE = 0, bHE = 0;  // the coefficients of the weighting
-  quad threshold = 0;  // pamb - 3 * ((WASSERDICHTE * BESCHL) / 100000), binary128
-  double h = 0;        // step width, > 0
+  quad threshold = 0;                         // pamb - 3 * ((WASSERDICHTE * BESCHL) / 100000), binary128
+  double h = 0;                               // step width, > 0
   std::int64_t NMAX = 0;
 };
 

@@ -12,9 +12,7 @@ StopGas oxygen_gas(const GAS_MIX& mix, std::int64_t S) {
   return bottom_gas(mix);
 }
 
-const char* oxygen_label(std::int64_t S) {
-  return S <= 6 ? "Prognose Dekozeit (100 O2):" : "Prognose Dekozeit:";
-}
+const char* oxygen_label(std::int64_t S) { return S <= 6 ? "Prognose Dekozeit (100 O2):" : "Prognose Dekozeit:"; }
 
 }  // namespace
 

@@ -50,9 +50,9 @@ enum class OxygenPause {
 
 // The stops of a pass, from w.FS while the stop is at least `last`.
 struct OxygenStops {
-  const ENVIRONMENT* env;   // the water of the pass
-  char correction = 'N';    // 'Y': each stop breathes at the corrected ambient pressure of its depth
-  std::int64_t last = 3;    // the shallowest stop
+  const ENVIRONMENT* env;  // the water of the pass
+  char correction = 'N';   // 'Y': each stop breathes at the corrected ambient pressure of its depth
+  std::int64_t last = 3;   // the shallowest stop
   // The next stop: every stop must tolerate its ambient pressure, and the
   // last stop (next 0) that of the surface.
   std::int64_t (*next)(std::int64_t S) = nullptr;

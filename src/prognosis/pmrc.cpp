@@ -4,8 +4,9 @@
 // stop times start from the plain tensions. The weights of the tensions as
 // they stand hold for the whole schedule. No ascent, no last-stop rule, no
 // leading compartment, no pause; FIRST_STOP is left as it was.
-#include "prognosis/commands.hpp"
 #include "prognosis/pmrc.hpp"
+
+#include "prognosis/commands.hpp"
 #include "prognosis/stops_without_ascent.hpp"
 
 namespace vuno {

@@ -60,7 +60,8 @@ std::optional<std::int64_t> FIRST_STOP_DEPTH(double ceiling, std::int64_t grid) 
 }
 
 void first_stop_out_of_range(Console& con) {
-  con.line(Layout().t(" ").t(" Erster Stopp tiefer als ").i(DEEPEST_FIRST_STOP, 4).t(" m - ausserhalb des Rechenbereichs!"));
+  con.line(
+      Layout().t(" ").t(" Erster Stopp tiefer als ").i(DEEPEST_FIRST_STOP, 4).t(" m - ausserhalb des Rechenbereichs!"));
 }
 
 bool find_first_stop(Console& con, StopWork& w, double ceiling, std::int64_t grid) {

@@ -60,9 +60,9 @@ struct StopWork {
   // The leading compartment; when no compartment has qualified yet in this
   // run, 16.
   int leading = NCOMP;
-  double m = 0;            // stop minutes
-  double sum = 0;          // sum of the stop minutes
-  int line_counter = 1;    // stop lines since the last pause, plus 1
+  double m = 0;          // stop minutes
+  double sum = 0;        // sum of the stop minutes
+  int line_counter = 1;  // stop lines since the last pause, plus 1
 
   // What single prognoses keep across their stops and passes.
   double sum_air_breaks = 0;  // sum of the stop minutes with the air breaks

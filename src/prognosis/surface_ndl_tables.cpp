@@ -4,10 +4,11 @@
 // weighted rate of each compartment; pass 2 of "ASY" gives compartments 1
 // to 10 a fixed half-time of 150 min, pass 2 of "OC" divides every rate by
 // 1.3. The limits themselves always use the weighted rates.
+#include "prognosis/surface_ndl_tables.hpp"
+
 #include <cmath>
 
 #include "prognosis/commands.hpp"
-#include "prognosis/surface_ndl_tables.hpp"
 #include "prognosis/two_pass_comparison.hpp"
 #include "tissue/formulas.hpp"
 

@@ -29,9 +29,7 @@ StopGas tunnel_gas(const GAS_MIX& mix, std::int64_t S) {
   return bottom_gas(mix);
 }
 
-const char* tunnel_label(std::int64_t S) {
-  return S <= 10 ? "Prognose Dekozeit (100 O2):" : "Prognose Dekozeit:";
-}
+const char* tunnel_label(std::int64_t S) { return S <= 10 ? "Prognose Dekozeit (100 O2):" : "Prognose Dekozeit:"; }
 
 StopGas tunnel_gf_gas(const GAS_MIX& mix, std::int64_t S) {
   if (S <= 10) return {0.2, 0.0};

@@ -19,8 +19,8 @@ constexpr double scaled(quad mantissa, int n) { return narrow(mantissa * Q_TEN_T
 struct EbCoefficients {
   double C0, C1, C2, C3, C4;
 };
-constexpr EbCoefficients EB_COEFFICIENTS = {-scaled(6.843Q, 1), scaled(1.968Q, 2), -scaled(6.831Q, 3), scaled(2.285Q, 2),
-                                        scaled(2.302Q, 4)};
+constexpr EbCoefficients EB_COEFFICIENTS = {-scaled(6.843Q, 1), scaled(1.968Q, 2), -scaled(6.831Q, 3),
+                                            scaled(2.285Q, 2), scaled(2.302Q, 4)};
 
 }  // namespace
 
@@ -46,8 +46,7 @@ void PDBR_BUBBLE_RISK(Vuno& v) {
       [](FieldReader& f, double& s) { return f.f(4, 1, s); }, SI, 1.5, [](double s) { return dec_gt(s, 16.0Q); });
   ask_with_default(
       con, [](double d) { return Layout().t(" ").t(" max. depth / maximale Tiefe [m]. = ").f(d, 5, 1); },
-      [](FieldReader& f, double& d) { return f.f(5, 1, d); }, DEPTH, MAXT,
-      [](double d) { return dec_gt(d, 130.0Q); });
+      [](FieldReader& f, double& d) { return f.f(5, 1, d); }, DEPTH, MAXT, [](double d) { return dec_gt(d, 130.0Q); });
   ask_with_default(
       con,
       [](double a) {

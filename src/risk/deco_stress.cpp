@@ -73,12 +73,8 @@ void DCIEM_DECO_STRESS(Vuno& v) {
                .nl()
                .t("   PrT value topical segment only: ")
                .f(PRT_NOW, 5, 2));
-  con.line(Layout()
-               .t(" ")
-               .nl()
-               .t("                          ")
-               .t("  DCIEM I values for air, EAN/O2 deco, trimix: ")
-               .nl());
+  con.line(
+      Layout().t(" ").nl().t("                          ").t("  DCIEM I values for air, EAN/O2 deco, trimix: ").nl());
   for (const TatRow& row : TAT_ROWS) {
     const double TAT = held(row.factor * wide(TTS));
     const double root = std::pow(TAT, TAT_EXPONENT);

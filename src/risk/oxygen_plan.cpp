@@ -65,11 +65,7 @@ void K_VALUE_PLAN(Vuno& v) {
   });
 
   const std::optional<double> root_P = plan_root(ox.K_P_OT);
-  con.line(Layout()
-               .t("  topical K CNS-OT: ")
-               .f(ox.K_CNS_OT, 10, 1)
-               .t("        topical K P-OT: ")
-               .f(ox.K_P_OT, 8, 1));
+  con.line(Layout().t("  topical K CNS-OT: ").f(ox.K_CNS_OT, 10, 1).t("        topical K P-OT: ").f(ox.K_P_OT, 8, 1));
   con.line(Layout()
                .t("  -DeltaVC = ")
                .f(wide(ox.K_P_OT) * 0.0082Q, 9, 2)

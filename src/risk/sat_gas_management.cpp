@@ -47,8 +47,8 @@ void gas_entry(Console& con, const char* text, int shown_w, int read_w, T& value
       value, default_value, [&](T v) { return v > limit; });
 }
 
-void gas_entry(Console& con, const char* text, int shown_w, int read_w, std::int64_t& value,
-               std::int64_t default_value, std::int64_t limit) {
+void gas_entry(Console& con, const char* text, int shown_w, int read_w, std::int64_t& value, std::int64_t default_value,
+               std::int64_t limit) {
   gas_entry<std::int64_t>(con, text, shown_w, read_w, value, default_value, limit, [&] { return value; });
 }
 
@@ -116,8 +116,8 @@ GasBudget gas_budget(const GasEntries& e) {
   g.RUN_HOURS = plus(
       q_trunc_for_field(wide(e.COMP_MIN) / 60 + static_cast<quad>(e.BOTTOM_HOURS) + static_cast<quad>(e.TTS_HOURS)), 1);
   const double GAS_DAYS = narrow(static_cast<quad>(g.RUN_HOURS) / 24);
-  const double run_min = e.COMP_MIN + 1.0 + static_cast<double>(times(60, e.BOTTOM_HOURS)) +
-                         static_cast<double>(times(60, e.TTS_HOURS));
+  const double run_min =
+      e.COMP_MIN + 1.0 + static_cast<double>(times(60, e.BOTTOM_HOURS)) + static_cast<double>(times(60, e.TTS_HOURS));
   g.RUN_MIN = plus(q_trunc_for_field(wide(run_min)), 1);
   const quad chamber_gas = static_cast<quad>(e.CHAMBER_M3) * (static_cast<quad>(e.BOTTOM_DEPTH) / 10 + 1);
   g.BOTTOM_GAS = q_trunc_for_field(chamber_gas);

@@ -35,9 +35,9 @@ void SAT_GAS_MANAGEMENT(Vuno& v, double SAT_TTS);
 // The day split of a USN 2018 schedule longer than 16 hours: every full 16
 // hours of decompression take a further 8 hours of stop.
 struct SatDays {
-  quad DAYS;   // whole days, SAT_TTS / 16 truncated
-  double REST; // hours of the last day, the truncating remainder
-  quad TOTAL;  // DAYS * 24 + REST
+  quad DAYS;    // whole days, SAT_TTS / 16 truncated
+  double REST;  // hours of the last day, the truncating remainder
+  quad TOTAL;   // DAYS * 24 + REST
 };
 SatDays sat_day_split(double SAT_TTS);
 

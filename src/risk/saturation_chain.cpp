@@ -1,8 +1,8 @@
 // "SAT": the saturation chain, and the procedures MT92 (2019), NORMAM-15
 // (2011) and USN (1991) that decompress from the storage depth MAXT.
 #include "platform/dialogs.hpp"
-#include "risk/commands.hpp"
 #include "platform/finite.hpp"
+#include "risk/commands.hpp"
 #include "risk/saturation.hpp"
 
 namespace vuno {

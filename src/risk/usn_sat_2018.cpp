@@ -11,7 +11,7 @@ namespace vuno {
 
 // Shallowest depth of an upward excursion, ft, by storage depth.
 const std::array<std::int64_t, UPWARD_ENTRIES> UPWARD_EXCURSION_TABLE = {
-    1,   8,   15,  23,  30,  38,  46,  53,  61,  69,    // from 20 ft
+    1,   8,   15,  23,  30,  38,  46,  53,  61,  69,   // from 20 ft
     77,  85,  94,  102, 110, 118, 127, 135, 143, 152,  // from 120 ft
     160, 169, 177, 186, 194, 203, 211, 220, 229, 237,  // from 220 ft
     246, 255, 263, 272, 281, 290, 298, 307, 316, 325,  // from 320 ft
@@ -26,15 +26,15 @@ const std::array<std::int64_t, UPWARD_ENTRIES> UPWARD_EXCURSION_TABLE = {
 // Deepest excursion depth, ft, by storage depth. Entry 83 (969) is smaller
 // than entry 82 (978), as published.
 const std::array<std::int64_t, DOWNWARD_ENTRIES> DOWNWARD_EXCURSION_TABLE = {
-    57,  70,  83,  96,  108, 121, 133, 146, 158, 170,  // from 20 ft
-    182, 194, 206, 218, 230, 242, 253, 265, 277, 288,  // from 120 ft
-    300, 312, 323, 335, 346, 358, 369, 380, 392, 403,  // from 220 ft
-    415, 426, 437, 448, 460, 471, 482, 493, 505, 516,  // from 320 ft
-    527, 538, 549, 561, 572, 583, 594, 605, 616, 627,  // from 420 ft
-    638, 649, 660, 672, 683, 694, 705, 716, 727, 738,  // from 520 ft
-    749, 760, 771, 782, 793, 803, 814, 825, 836, 847,  // from 620 ft
-    858, 869, 880, 891, 902, 913, 924, 934, 945, 956,  // from 720 ft
-    967, 978, 969, 1000,                               // from 820 ft
+    57,  70,  83,  96,   108, 121, 133, 146, 158, 170,  // from 20 ft
+    182, 194, 206, 218,  230, 242, 253, 265, 277, 288,  // from 120 ft
+    300, 312, 323, 335,  346, 358, 369, 380, 392, 403,  // from 220 ft
+    415, 426, 437, 448,  460, 471, 482, 493, 505, 516,  // from 320 ft
+    527, 538, 549, 561,  572, 583, 594, 605, 616, 627,  // from 420 ft
+    638, 649, 660, 672,  683, 694, 705, 716, 727, 738,  // from 520 ft
+    749, 760, 771, 782,  793, 803, 814, 825, 836, 847,  // from 620 ft
+    858, 869, 880, 891,  902, 913, 924, 934, 945, 956,  // from 720 ft
+    967, 978, 969, 1000,                                // from 820 ft
 };
 
 namespace {
@@ -209,12 +209,11 @@ std::optional<double> USN_SAT_EXCURSIONS_2018(Vuno& v) {
   // depth included.
   const double shallowest = static_cast<double>(*SHALLOWEST_FT);
   double EXC_FT = 0;
-  REASK_INPUT(con, Dialog{{}, {Layout("  upward excursion to? (depth in feet): ")}}, {3, 0}, EXC_FT,
-              [&](double e) {
-                if (e >= shallowest) return true;
-                con.line("  Depth for upward excursion to SHALLOW!");
-                return false;
-              });
+  REASK_INPUT(con, Dialog{{}, {Layout("  upward excursion to? (depth in feet): ")}}, {3, 0}, EXC_FT, [&](double e) {
+    if (e >= shallowest) return true;
+    con.line("  Depth for upward excursion to SHALLOW!");
+    return false;
+  });
   const double half = narrow(wide(DEPTH_FT - EXC_FT) / 2);
   const auto TRAVEL = trunc_to_i64(half);
   con.line(Layout().t("  Traveltime for excursion in minutes:").i(TRAVEL ? *TRAVEL + 1 : INT64_MAX, 3));

@@ -40,8 +40,7 @@ void GAS_MIX_INPUT(Vuno& v) {
   REASK_INPUT(con,
               Dialog{{Layout().t(" ").t("Eingabe des Helium-Anteils, fHe:")},
                      {Layout().t(" ").t("als Dezimalzahl (Bsp.: 35 Vol.% HELIUM = 0.35)")}},
-              {6, 3}, g.FHE,
-              [&g](double FHE) { return !(FHE > 1) && !(FHE < 0) && !dec_gt(g.FO2 + FHE, 1.00001Q); });
+              {6, 3}, g.FHE, [&g](double FHE) { return !(FHE > 1) && !(FHE < 0) && !dec_gt(g.FO2 + FHE, 1.00001Q); });
   // Between 1 and 1.00001 for FO2 + FHE this leaves a slightly negative FN2.
   g.FN2 = narrow((1.0Q - wide(g.FO2)) - wide(g.FHE));
   con.line(gas_line(g));

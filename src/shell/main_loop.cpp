@@ -18,9 +18,7 @@ namespace vuno {
 namespace {
 
 bool deeper_than_4(const Records& r) { return dec_gt(r.prof.TIEFE, 4.0Q); }
-bool deeper_than_4_or_surface(const Records& r) {
-  return dec_gt(r.prof.TIEFE, 4.0Q) || dec_eq(r.prof.TIEFE, 0.0Q);
-}
+bool deeper_than_4_or_surface(const Records& r) { return dec_gt(r.prof.TIEFE, 4.0Q) || dec_eq(r.prof.TIEFE, 0.0Q); }
 bool air_at_surface(const Records& r) { return dec_le(r.gas.FHE, 0.005Q) && dec_eq(r.prof.TIEFE, 0.0Q); }
 bool deeper_than_3(const Records& r) { return dec_gt(r.prof.TIEFE, 3.0Q); }
 bool finished_dive(const Records& r) { return dec_gt(r.prof.MAXT, 6.0Q) && dec_gt(r.prof.GESZ, 5.0Q); }

@@ -115,15 +115,15 @@ void GF_INPUT(Vuno& v) {
 
 void WATER_DENSITY_INPUT(Vuno& v) {
   Console& con = v.con();
-  const Dialog d = open_dialog(
-      {Layout().t(" ").t(" Eingabe der spezifischen Wasserdichte").t("  (Suess- / Salzwasser): ")},
-      Layout()
-          .t(" ")
-          .t(" in kg pro m hoch3 ")
-          .t(" (z.B. wie in EN 13319: 1019.70)")
-          .nl()
-          .x(27)
-          .t("oder per U.S.N.: 1025.20 :"));
+  const Dialog d =
+      open_dialog({Layout().t(" ").t(" Eingabe der spezifischen Wasserdichte").t("  (Suess- / Salzwasser): ")},
+                  Layout()
+                      .t(" ")
+                      .t(" in kg pro m hoch3 ")
+                      .t(" (z.B. wie in EN 13319: 1019.70)")
+                      .nl()
+                      .x(27)
+                      .t("oder per U.S.N.: 1025.20 :"));
   REASK_INPUT(con, d, {10, 5}, v.r.env.WASSERDICHTE, [](double rho) {
     if (dec_lt(rho, 800.0Q)) return false;
     if (dec_ge(rho, 1400.0Q)) return false;
@@ -145,8 +145,7 @@ void VO2_WORKLOAD_INPUT(Vuno& v) {
   });
   // The work factor keeps the decimal it was typed as, in binary128.
   quad WF = 0;
-  const Dialog factor =
-      open_dialog({}, Layout().t(" ").t(" Eingabe Skalierungsfaktor WF [./.] ").t(" 0.5 -> 4.0 "));
+  const Dialog factor = open_dialog({}, Layout().t(" ").t(" Eingabe Skalierungsfaktor WF [./.] ").t(" 0.5 -> 4.0 "));
   REASK_INPUT(con, factor, {5, 2}, WF, [](quad wf) {
     if (wf == 0) return false;
     if (wf < 0.5Q) return false;

@@ -43,7 +43,7 @@ void UNIT_CONVERSION_TABLE(Vuno& v) {
     const char* text;
     double factor;
   };
-  const Row rows[] = {{"  M   m ==> feet  ", U::M_TO_FEET}, {"  T   feet ==> m  ", U::FEET_TO_M},
+  const Row rows[] = {{"  M   m ==> feet  ", U::M_TO_FEET},  {"  T   feet ==> m  ", U::FEET_TO_M},
                       {"  B   bar ==> atm ", U::BAR_TO_ATM}, {"  B   bar ==> fsw ", U::BAR_TO_FSW},
                       {"  A   atm ==> bar ", U::ATM_TO_BAR}, {"  A   atm ==> fsw ", U::ATM_TO_FSW},
                       {"  F   fsw ==> bar ", U::FSW_TO_BAR}, {"  F   fsw ==> atm ", U::FSW_TO_ATM}};
@@ -68,7 +68,16 @@ void UNIT_CONVERSION(Vuno& v) {
     if (unit == 'Q' || unit == 'q') return;
     double value = 0;
     switch (unit) {
-      case 'M': case 'm': case 'T': case 't': case 'B': case 'b': case 'A': case 'a': case 'F': case 'f':
+      case 'M':
+      case 'm':
+      case 'T':
+      case 't':
+      case 'B':
+      case 'b':
+      case 'A':
+      case 'a':
+      case 'F':
+      case 'f':
         REASK_INPUT(con, source, {10, 6}, value);
         break;
       default:
@@ -76,20 +85,36 @@ void UNIT_CONVERSION(Vuno& v) {
     }
     Layout l = Layout().t(" ").f(value, 10, 6);
     switch (unit) {
-      case 'M': case 'm':
+      case 'M':
+      case 'm':
         l.t(" [m] = ").f(convert(value, U::M_TO_FEET), 10, 6).t("  [feet]");
         break;
-      case 'T': case 't':
+      case 'T':
+      case 't':
         l.t(" [feet] = ").f(convert(value, U::FEET_TO_M), 10, 6).t("  [m]");
         break;
-      case 'B': case 'b':
-        l.t(" [bar] = ").f(convert(value, U::BAR_TO_ATM), 10, 6).t("  [atm] ").f(convert(value, U::BAR_TO_FSW), 10, 6).t(" [fsw], gauge");
+      case 'B':
+      case 'b':
+        l.t(" [bar] = ")
+            .f(convert(value, U::BAR_TO_ATM), 10, 6)
+            .t("  [atm] ")
+            .f(convert(value, U::BAR_TO_FSW), 10, 6)
+            .t(" [fsw], gauge");
         break;
-      case 'A': case 'a':
-        l.t(" [atm] = ").f(convert(value, U::ATM_TO_BAR), 10, 6).t("  [bar] ").f(convert(value, U::ATM_TO_FSW), 10, 6).t(" [fsw], gauge");
+      case 'A':
+      case 'a':
+        l.t(" [atm] = ")
+            .f(convert(value, U::ATM_TO_BAR), 10, 6)
+            .t("  [bar] ")
+            .f(convert(value, U::ATM_TO_FSW), 10, 6)
+            .t(" [fsw], gauge");
         break;
       default:  // 'F', 'f'
-        l.t(" [fsw], gauge = ").f(convert(value, U::FSW_TO_BAR), 10, 6).t("  [bar] ").f(convert(value, U::FSW_TO_ATM), 10, 6).t(" [atm]");
+        l.t(" [fsw], gauge = ")
+            .f(convert(value, U::FSW_TO_BAR), 10, 6)
+            .t("  [bar] ")
+            .f(convert(value, U::FSW_TO_ATM), 10, 6)
+            .t(" [atm]");
         break;
     }
     con.line(l);

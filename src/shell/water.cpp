@@ -23,12 +23,8 @@ constexpr double D1 = 0.0168872;
 }  // namespace
 
 void write_fsw_factor_lines(Console& con, const ENVIRONMENT& env) {
-  con.line(Layout()
-               .nl()
-               .t(" ")
-               .t(" Conversion factor USN STD 1 Bar: ")
-               .f(env.FSW_USN, 10, 5)
-               .t(" fsw @ 15 deg Celsius!"));
+  con.line(
+      Layout().nl().t(" ").t(" Conversion factor USN STD 1 Bar: ").f(env.FSW_USN, 10, 5).t(" fsw @ 15 deg Celsius!"));
   con.line(Layout()
                .t(" ")
                .t(" Conversion factor now:    1 Bar= ")
@@ -53,8 +49,7 @@ void WATER_TEMPERATURE_INPUT(Vuno& v) {
   ENVIRONMENT& env = v.r.env;
   const Dialog dialog{{Layout().t(" ").t(" Eingabe der durchschnittlichen Wassertemperatur")},
                       {Layout().t(" ").t(" in Grad Celsius, z.B.: 18.3 : ")}};
-  REASK_INPUT(con, dialog, {5, 2}, env.WASSERTEMP,
-              [](double t) { return !dec_lt(t, 0.0Q) && !dec_ge(t, 35.0Q); });
+  REASK_INPUT(con, dialog, {5, 2}, env.WASSERTEMP, [](double t) { return !dec_lt(t, 0.0Q) && !dec_ge(t, 35.0Q); });
 
   // The current water's excess over fresh water, taken before any density
   // of this command is formed, so a repeated "TE" carries the last result.

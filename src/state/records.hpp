@@ -23,9 +23,9 @@ struct MODEL_COEFFICIENTS {
   Comp A_HE;
   Comp B_HE;
   Comp K_HE;
-  Text<10> N2_MATRIX;  // name of the active nitrogen set
-  Text<10> HE_MATRIX;  // name of the active helium set
-  Comp GFHI_N2, GFLO_N2, GFHI_HE, GFLO_HE;  // per-compartment gradient factors
+  Text<10> N2_MATRIX;                               // name of the active nitrogen set
+  Text<10> HE_MATRIX;                               // name of the active helium set
+  Comp GFHI_N2, GFLO_N2, GFHI_HE, GFLO_HE;          // per-compartment gradient factors
   Comp TAU_N2_BAK, K_N2_BAK, TAU_HE_BAK, K_HE_BAK;  // restore point
 };
 

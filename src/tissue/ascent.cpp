@@ -64,7 +64,8 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
     const struct {
       const char* text;
       double tau;
-    } n2[] = {{" PDIS fuer N2 TAU = 10 min: ", 10.0}, {" PDIS fuer N2 TAU = 20 min: ", 20.0},
+    } n2[] = {{" PDIS fuer N2 TAU = 10 min: ", 10.0},
+              {" PDIS fuer N2 TAU = 20 min: ", 20.0},
               {" PDIS fuer N2 TAU = 30 min: ", 30.0}};
     for (int k = 0; k < 3; ++k) {
       Layout l;
@@ -84,7 +85,6 @@ void deep_stop_suggestions(Vuno& v, quad half_sum) {
     }
   }
 }
-
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 #include "platform/dialogs.hpp"
 #include "platform/fields.hpp"
 #include "platform/files.hpp"
-#include "tissue/commands.hpp"
 #include "tissue/builtin_sets.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 namespace vuno {
@@ -46,10 +46,10 @@ Option file_option(const char* menu, const char* name, const char* file) {
 struct Gas {
   const char* heading;
   std::vector<Option> options;
-  int option_width;         // I2 for nitrogen, I1 for helium
-  const char* echo_tail;    // behind the echoed option
-  double c1, c2;            // conversion constants
-  int ab_width;             // width of a and b in the test printout
+  int option_width;       // I2 for nitrogen, I1 for helium
+  const char* echo_tail;  // behind the echoed option
+  double c1, c2;          // conversion constants
+  int ab_width;           // width of a and b in the test printout
   const char* listing_title;
   Text<10> MODEL_COEFFICIENTS::*MATRIX;
   Comp MODEL_COEFFICIENTS::*TAU;
@@ -167,14 +167,8 @@ FileRead read_coefficient_file(Vuno& v, const std::string& name) {
   }
   const std::vector<std::string>& lines = file.lines;
   const auto fault = [&](int line, const std::string& what) {
-    v.con().line(Layout()
-                     .t(" Datei ")
-                     .t(name)
-                     .t(", Zeile ")
-                     .n(line)
-                     .t(": ")
-                     .t(what)
-                     .t(" - Koeffizienten nicht geaendert!"));
+    v.con().line(
+        Layout().t(" Datei ").t(name).t(", Zeile ").n(line).t(": ").t(what).t(" - Koeffizienten nicht geaendert!"));
     return FileRead{true, std::nullopt};
   };
   const std::string too_long = Layout().t("laenger als ").n(MAX_LINE_LENGTH).t(" Zeichen").text();

@@ -51,13 +51,14 @@ using Line = std::vector<Item>;
 const std::vector<Line>& header_lines() {
   using S = StateFile;
   static const std::vector<Line> lines = {
-      {T(" "), T("Luftdruck: "), F(&S::LUFTDRUCK, 5, 3), T(" "), T("AMV: "), F(&S::AMV, 4, 1), T(" "), T("RQ: "),
-       F(&S::RQ, 5, 3), T(" "), T("O2: "), F(&S::FO2, 5, 3), T(" "), T("He: "), F(&S::FHE, 4, 3), T(" "), T(" "),
-       T(" AR: "), F(&S::AR, 6, 2), T(" VO2: "), F(&S::VO2, 4, 2)},
+      {T(" "),          T("Luftdruck: "), F(&S::LUFTDRUCK, 5, 3), T(" "), T("AMV: "), F(&S::AMV, 4, 1),
+       T(" "),          T("RQ: "),        F(&S::RQ, 5, 3),        T(" "), T("O2: "),  F(&S::FO2, 5, 3),
+       T(" "),          T("He: "),        F(&S::FHE, 4, 3),       T(" "), T(" "),     T(" AR: "),
+       F(&S::AR, 6, 2), T(" VO2: "),      F(&S::VO2, 4, 2)},
       {T(" "), T("CNS: "), F(&S::CNS, 7, 1), T(" "), T("OTU: "), F(&S::OTU, 7, 1), T(" K CNS-OT: "),
        F(&S::K_CNS_OT, 8, 0), T(" K P-OT: "), F(&S::K_P_OT, 7, 0), T("  PRT: "), F(&S::PRT, 5, 1)},
-      {T(" "), T("ESOT: "), F(&S::ESOT, 6, 1), T(" "), T("N2 Matrix: "), A(&S::N2_MATRIX, 10), T(" "),
-       T("HE Matrix: "), A(&S::HE_MATRIX, 10)},
+      {T(" "), T("ESOT: "), F(&S::ESOT, 6, 1), T(" "), T("N2 Matrix: "), A(&S::N2_MATRIX, 10), T(" "), T("HE Matrix: "),
+       A(&S::HE_MATRIX, 10)},
       {T(" "), T("Korrektur: "), A(&S::BUEHLMANN_ZUSCHLAG, 1), T(" GFHI= "), F(&S::GFHI, 6, 2), T(" GFLO= "),
        F(&S::GFLO, 6, 2), T(" LAST STOP= "), F(&S::LAST_STOP, 4, 1), T(" m"), T(" First Stop = "),
        F(&S::FIRST_STOP, 4, 1), T(" m")},
@@ -72,9 +73,19 @@ const char* const COMPARTMENTS_HEADING = "   berechnete Kompartimentwerte:";
 // Lines 8 to 23, one per compartment.
 const Line& compartment_line() {
   using S = StateFile;
-  static const Line line = {T(" "), T(" Nr.: "), N(), C(&S::PN2, 7, 4), T(" P N2"), C(&S::PHE, 7, 4),
-                            T(" P He"), T(" Sum.= "), C(&S::PSUM, 7, 4), T(" Ceil. m= "), C(&S::CEIL, 5, 2),
-                            T(" Putol: "), C(&S::PUTOL, 6, 3)};
+  static const Line line = {T(" "),
+                            T(" Nr.: "),
+                            N(),
+                            C(&S::PN2, 7, 4),
+                            T(" P N2"),
+                            C(&S::PHE, 7, 4),
+                            T(" P He"),
+                            T(" Sum.= "),
+                            C(&S::PSUM, 7, 4),
+                            T(" Ceil. m= "),
+                            C(&S::CEIL, 5, 2),
+                            T(" Putol: "),
+                            C(&S::PUTOL, 6, 3)};
   return line;
 }
 
@@ -262,9 +273,9 @@ bool write_state_file(Vuno& v, const std::string& name, const std::string& shown
   const auto path = v.pf.root.prot(name);
   // The protocol's own name is refused; any other file that cannot be
   // written is data the run has lost.
-  const FileResult written = is_protocol_name(name) ? FileResult(FileResult::Fault::THE_PROTOCOL)
-                                                    : write_text_lines(path, lines, protocol_file(v),
-                                                                       STATE_FILE_LOCK_WAIT_MS);
+  const FileResult written = is_protocol_name(name)
+                                 ? FileResult(FileResult::Fault::THE_PROTOCOL)
+                                 : write_text_lines(path, lines, protocol_file(v), STATE_FILE_LOCK_WAIT_MS);
   if (!written) {
     if (written.fault() != FileResult::Fault::THE_PROTOCOL) v.pf.err.mark_failure();
     v.pf.err << "vuno: " << path.string() << " kann nicht geschrieben werden (" << written.reason() << ")\n";

@@ -10,9 +10,7 @@ namespace vuno {
 
 double metres_per_bar(const ENVIRONMENT& env) { return 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
 
-double current_fsw_factor(const ENVIRONMENT& env) {
-  return env.FT_PER_M * 100000.0 / (env.WASSERDICHTE * env.BESCHL);
-}
+double current_fsw_factor(const ENVIRONMENT& env) { return env.FT_PER_M * 100000.0 / (env.WASSERDICHTE * env.BESCHL); }
 
 double AMBIENT_PRESSURE(const ENVIRONMENT& env, double d) { return d * density_factor(env) + env.LUFTDRUCK; }
 
@@ -90,9 +88,7 @@ double SCHREINER_UPDATE(double P, double pi0_x, double R_x, double k, double t) 
   return (pi0_x + R_x * (t - (1.0 / k) * (1.0 - e))) + (P - pi0_x) * e;
 }
 
-double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f) {
-  return -(AR * density_factor(env) * f);
-}
+double ascent_pressure_rate(const ENVIRONMENT& env, double AR, double f) { return -(AR * density_factor(env) * f); }
 
 AscentInputs ascent_inputs(Records& r, double d1) {
   AscentInputs a{};
@@ -146,9 +142,7 @@ Weighted set_mixed_coefficients(Records& r, int i, double PN2, double PHE) {
 
 double TOLERATED_PRESSURE(double PSUM, double a, double b) { return (PSUM - a) * b; }
 
-double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL) {
-  return (PUTOL - env.LUFTDRUCK) * metres_per_bar(env);
-}
+double CEILING_DEPTH(const ENVIRONMENT& env, double PUTOL) { return (PUTOL - env.LUFTDRUCK) * metres_per_bar(env); }
 
 double MAX_CEILING(const Comp& CEIL) {
   double m = 0;

@@ -25,11 +25,10 @@ struct CnsLimit {
 };
 constexpr quad ATM = 1.01325Q;
 const CnsLimit CNS_LIMITS[] = {
-    {0.7Q * ATM, 570},  {0.8Q * ATM, 450},  {0.9Q * ATM, 360},  {1.0Q * ATM, 300},  {1.1Q * ATM, 240},
-    {1.2Q * ATM, 210},  {1.25Q * ATM, 195}, {1.3Q * ATM, 180},  {1.35Q * ATM, 165}, {1.4Q * ATM, 150},
-    {1.45Q * ATM, 135}, {1.5Q * ATM, 120},  {1.55Q * ATM, 83},  {1.6Q * ATM, 45},   {1.7Q * ATM, 40},
-    {1.8Q * ATM, 35},   {1.9Q * ATM, 30},   {2.0Q * ATM, 25},   {2.1Q * ATM, 20},   {2.2Q * ATM, 15},
-    {2.3Q * ATM, 13.5}, {2.4Q * ATM, 12},   {2.5Q * ATM, 10},
+    {0.7Q * ATM, 570},  {0.8Q * ATM, 450}, {0.9Q * ATM, 360},  {1.0Q * ATM, 300}, {1.1Q * ATM, 240},  {1.2Q * ATM, 210},
+    {1.25Q * ATM, 195}, {1.3Q * ATM, 180}, {1.35Q * ATM, 165}, {1.4Q * ATM, 150}, {1.45Q * ATM, 135}, {1.5Q * ATM, 120},
+    {1.55Q * ATM, 83},  {1.6Q * ATM, 45},  {1.7Q * ATM, 40},   {1.8Q * ATM, 35},  {1.9Q * ATM, 30},   {2.0Q * ATM, 25},
+    {2.1Q * ATM, 20},   {2.2Q * ATM, 15},  {2.3Q * ATM, 13.5}, {2.4Q * ATM, 12},  {2.5Q * ATM, 10},
 };
 
 double cns_limit(double pO2) {

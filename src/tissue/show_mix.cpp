@@ -20,17 +20,8 @@ void SHOW_MIX_MATRIX(Vuno& v) {
     // The N2 half-time from its rate constant, the He half-time as stored.
     const double tau_N2 = stored_half_time(r.coef.K_N2[I]);
     const double tau = weighted_by_tensions(PN2, PHE, tau_N2, r.coef.TAU_HE[I]);
-    con.line(Layout()
-                 .t(" ")
-                 .t(" Nr.: ")
-                 .i(I, 2)
-                 .f(w.a, 7, 4)
-                 .t(" A * ")
-                 .f(w.b, 7, 4)
-                 .t(" B * ")
-                 .t("  ")
-                 .f(tau, 9, 4)
-                 .t(" TAU gewichtet"));
+    con.line(Layout().t(" ").t(" Nr.: ").i(I, 2).f(w.a, 7, 4).t(" A * ").f(w.b, 7, 4).t(" B * ").t("  ").f(tau, 9, 4).t(
+        " TAU gewichtet"));
   }
 }
 

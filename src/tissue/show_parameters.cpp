@@ -59,7 +59,14 @@ void physical_block(Console& con, const ENVIRONMENT& env, double pamb, quad msw)
                .t(" ")
                .t(" |  [fsw]: ")
                .f(to_fsw(pamb), 10, 5));
-  con.line(Layout().t(" ").t("       ").f(hold_at_largest(pamb * 100.0), 9, 3).t(" [kPa] ").t(" |  [MSW]: ").f(msw, 8, 5).nl());
+  con.line(Layout()
+               .t(" ")
+               .t("       ")
+               .f(hold_at_largest(pamb * 100.0), 9, 3)
+               .t(" [kPa] ")
+               .t(" |  [MSW]: ")
+               .f(msw, 8, 5)
+               .nl());
 }
 
 // 2. The breathing gas: its fractions and partial pressures.
@@ -123,12 +130,8 @@ void profile_block(Console& con, const Records& r, quad msw) {
                      .t("  ");
   con.line(put_hours_minutes(total, prof.GESZ));
   con.line(Layout().t(" ").t(" Aufstiegsgeschwindigkeit: ").f(r.deco.AR, 6, 2));
-  con.line(Layout()
-               .t(" ")
-               .t(" tiefster Stopp: ")
-               .f(prof.FIRST_STOP, 6, 2)
-               .t("  letzter Stopp: ")
-               .f(r.deco.LAST_STOP, 4, 1));
+  con.line(
+      Layout().t(" ").t(" tiefster Stopp: ").f(prof.FIRST_STOP, 6, 2).t("  letzter Stopp: ").f(r.deco.LAST_STOP, 4, 1));
   con.line(Layout()
                .t(" ")
                .t(" akt. Tiefe: ")
@@ -168,13 +171,8 @@ void global_block(Console& con, const Records& r) {
                .a(r.coef.N2_MATRIX.str(), 10)
                .t(" He Koeff.-Matrix: ")
                .a(r.coef.HE_MATRIX.str(), 10));
-  con.line(Layout()
-               .t(" ")
-               .t(" Gradientenfaktoren: ")
-               .t(" GFHI= ")
-               .f(r.deco.GFHI, 7, 4)
-               .t("  GFLO= ")
-               .f(r.deco.GFLO, 7, 4));
+  con.line(
+      Layout().t(" ").t(" Gradientenfaktoren: ").t(" GFHI= ").f(r.deco.GFHI, 7, 4).t("  GFLO= ").f(r.deco.GFLO, 7, 4));
   con.line(Layout()
                .t(" ")
                .t(" Buehlmann Zuschlag:  ")
@@ -183,11 +181,8 @@ void global_block(Console& con, const Records& r) {
                .t(" ")
                .t(" numerische Loesung: ")
                .a(r.deco.NUMLOES.str(), 4));
-  con.line(Layout()
-               .t(" ")
-               .t(" Konversions Faktor USN STD 1 Bar:  ")
-               .f(r.env.FSW_USN, 10, 5)
-               .t(" fsw @ 15 deg Celsius!"));
+  con.line(
+      Layout().t(" ").t(" Konversions Faktor USN STD 1 Bar:  ").f(r.env.FSW_USN, 10, 5).t(" fsw @ 15 deg Celsius!"));
   con.line(Layout()
                .t(" ")
                .t(" Konversions Faktor aktuell: 1 Bar= ")

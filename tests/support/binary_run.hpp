@@ -92,8 +92,8 @@ class LiveBinary {
 
   std::filesystem::path err_path_;
   pid_t pid_ = -1;
-  int in_ = -1;   // what the test types into
-  int out_ = -1;  // what the program writes (the same descriptor on a terminal)
+  int in_ = -1;             // what the test types into
+  int out_ = -1;            // what the program writes (the same descriptor on a terminal)
   int unread_errors_ = -1;  // the reading end of its standard error, never read
   std::string screen_;
 };

@@ -64,9 +64,13 @@ std::vector<PlotCase> read_cases() {
       for (size_t k = 2; k < w.size(); ++k) call.n.push_back(number(w[k]));
       c.calls.push_back(call);
     } else if (key == "fill" || key == "maybe") {
-      c.boxes.push_back({key == "fill" ? PictureBox::FILL : PictureBox::MAYBE, std::atoi(w.at(1).c_str()),
-                         std::atoi(w.at(2).c_str()), std::atoi(w.at(3).c_str()), std::atoi(w.at(4).c_str()),
-                         std::atoi(w.at(5).c_str()), {}});
+      c.boxes.push_back({key == "fill" ? PictureBox::FILL : PictureBox::MAYBE,
+                         std::atoi(w.at(1).c_str()),
+                         std::atoi(w.at(2).c_str()),
+                         std::atoi(w.at(3).c_str()),
+                         std::atoi(w.at(4).c_str()),
+                         std::atoi(w.at(5).c_str()),
+                         {}});
     } else if (key == "cells") {
       const int x = std::atoi(w.at(1).c_str());
       const int y = std::atoi(w.at(2).c_str());

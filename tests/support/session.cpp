@@ -15,8 +15,8 @@ BuildInfo test_build() { return {"C++20 ", " Compiler: TEST", " Build vom: TEST"
 
 TempRoot::TempRoot(bool with_folders) {
   std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() /
-          ("vuno-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+  path_ =
+      std::filesystem::temp_directory_path() / ("vuno-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
   std::filesystem::create_directories(path_);
   if (with_folders) {
     std::filesystem::create_directories(path_ / "PROT");

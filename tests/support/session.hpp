@@ -60,8 +60,7 @@ struct Program {
 // A whole run; its plots are recorded (and dropped), or go to the surface
 // given.
 SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root);
-SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root,
-                          PlotSurface& plots);
+SessionResult run_session(const std::vector<std::string>& lines, const std::filesystem::path& root, PlotSurface& plots);
 SessionResult run_session(const std::string& typed, const std::filesystem::path& root);
 
 // The banner as the program shows it with the given build lines.

@@ -24,9 +24,9 @@ bool within(quad exact, Bounded b) { return q_fabs(exact - wide(b.v)) <= wide(b.
 }  // namespace
 
 TEST(Bounded, PowerOfTwoLiesWithinItsBound) {
-  std::vector<double> xs = {0.0,     -0.0,    1e-300, -1e-300, 5e-324, 0.5,   -0.5,  0.5 + 0x1p-53,
-                            0.5 - 0x1p-54, -0.5 - 0x1p-53, 1.0, -1.0, 2.5, 1000.0, -1000.0, 999.5,
-                            -999.5, 0.34657359, 1.5, -1.5};
+  std::vector<double> xs = {0.0,           -0.0,          1e-300,         -1e-300,    5e-324, 0.5, -0.5,
+                            0.5 + 0x1p-53, 0.5 - 0x1p-54, -0.5 - 0x1p-53, 1.0,        -1.0,   2.5, 1000.0,
+                            -1000.0,       999.5,         -999.5,         0.34657359, 1.5,    -1.5};
   Xorshift rnd(0x9E3779B97F4A7C15u);
   for (int k = -1000; k <= 1000; k += 7) xs.push_back(k);
   for (int n = 0; n < 20000; ++n) {
@@ -96,28 +96,28 @@ TEST(Bounded, FieldValueOnlyWhereEveryValueWithinPrintsTheSame) {
     int d;
     bool decided;
   } cases[] = {
-      {{4.125, 0.0}, 2, false},          // an exact tie of the field: the binary128 value decides
+      {{4.125, 0.0}, 2, false},  // an exact tie of the field: the binary128 value decides
       {{4.375, 0.0}, 2, false},
-      {{4.1249999, 1e-9}, 2, true},      // clear of the tie
-      {{4.1249999, 1e-6}, 2, false},     // the bound reaches over it
+      {{4.1249999, 1e-9}, 2, true},   // clear of the tie
+      {{4.1249999, 1e-6}, 2, false},  // the bound reaches over it
       {{4.125 - 0x1p-40, 0x1p-50}, 2, true},
       {{4.125 - 0x1p-50, 0x1p-50}, 2, false},
-      {{0.001, 0.0005}, 2, true},        // 0.00 with a known sign
-      {{-0.001, 0.0005}, 2, true},       // -0.00
-      {{0.001, 0.002}, 2, false},        // the sign is open
-      {{0.0, 0.0}, 2, false},            // the sign of a zero is left to binary128
+      {{0.001, 0.0005}, 2, true},   // 0.00 with a known sign
+      {{-0.001, 0.0005}, 2, true},  // -0.00
+      {{0.001, 0.002}, 2, false},   // the sign is open
+      {{0.0, 0.0}, 2, false},       // the sign of a zero is left to binary128
       {{-0.0, 1e-300}, 2, false},
       {{123.45, 1e-12}, 0, true},
       {{0.5, 0.0}, 0, false},
-      {{0.00005, 1e-12}, 4, false},      // a tie within the bound
-      {{2.5e-5, 1e-9}, 4, true},         // 0.0000 with a known sign
+      {{0.00005, 1e-12}, 4, false},  // a tie within the bound
+      {{2.5e-5, 1e-9}, 4, true},     // 0.0000 with a known sign
       {{12.34561, 1e-12}, 4, true},
-      {{0x1p36, 0.0}, 2, false},         // too large to be decided here
+      {{0x1p36, 0.0}, 2, false},  // too large to be decided here
       {{1e300, 0.0}, 2, false},
       {{1.0, std::numeric_limits<double>::infinity()}, 2, false},
       {{1.0, std::nan("")}, 2, false},
       {{std::nan(""), 0.0}, 2, false},
-      {{1.0, 0.0}, 5, false},            // more decimals than handled
+      {{1.0, 0.0}, 5, false},  // more decimals than handled
       {{1.0, 0.0}, -1, false},
   };
   for (const auto& c : cases) {

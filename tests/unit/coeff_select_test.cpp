@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 
-#include "tissue/commands.hpp"
 #include "shell/setup.hpp"
 #include "support/child.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/coefficient_select.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 using namespace vuno;
@@ -72,8 +72,8 @@ TEST(CoeffSelect, ConvertedSetAfterAnotherSurfacePressure) {
   SELECT_N2_MATRIX(run.v);
   EXPECT_NE(run.screen_after(from).find("\n  1    5.00  1.4311  0.5140  0.1386\n"), std::string::npos);
   EXPECT_EQ(run.r().coef.A_N2[1], 1.4310858142110299);
-  EXPECT_EQ(run.r().coef.K_N2[1], 0.13862943611198905);       // ln 2 / 5
-  EXPECT_EQ(run.r().coef.K_N2[16], 0.0028881132523331052);    // ln 2 / 240
+  EXPECT_EQ(run.r().coef.K_N2[1], 0.13862943611198905);     // ln 2 / 5
+  EXPECT_EQ(run.r().coef.K_N2[16], 0.0028881132523331052);  // ln 2 / 240
   EXPECT_EQ(run.r().coef.N2_MATRIX.str(), "USN 1965  ");
 }
 
@@ -194,7 +194,9 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
   };
   const Case cases[] = {
       {"missing", {}, nullptr},
-      {"title only", {"Titel"}, " Datei F10.TXT, Zeile 2: fehlt, die Datei ist zu kurz - Koeffizienten nicht geaendert!"},
+      {"title only",
+       {"Titel"},
+       " Datei F10.TXT, Zeile 2: fehlt, die Datei ist zu kurz - Koeffizienten nicht geaendert!"},
       {"sixteen lines",
        [] {
          auto l = zhl16c_file("   0.8  0.8");
@@ -214,7 +216,8 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
        " Datei F10.TXT, Zeile 5: Halbwertszeit nicht positiv - Koeffizienten nicht geaendert!"},
       {"negative half-time", zhl16c_file("   0.8  0.8", 5, "  4: -18.50  0.7562  0.7825   0.8  0.8"),
        " Datei F10.TXT, Zeile 5: Halbwertszeit nicht positiv - Koeffizienten nicht geaendert!"},
-      {"half-time whose rate constant overflows", zhl16c_file("   0.8  0.8", 5, "  4: 1e-320  0.7562  0.7825   0.8  0.8"),
+      {"half-time whose rate constant overflows",
+       zhl16c_file("   0.8  0.8", 5, "  4: 1e-320  0.7562  0.7825   0.8  0.8"),
        " Datei F10.TXT, Zeile 5: Halbwertszeit zu klein - Koeffizienten nicht geaendert!"},
       {"b of 0", zhl16c_file("   0.8  0.8", 9, "  8:  77.00  0.4000  0.0000   0.8  0.8"),
        " Datei F10.TXT, Zeile 9: b nicht positiv - Koeffizienten nicht geaendert!"},
@@ -224,7 +227,8 @@ TEST(CoeffSelect, BrokenOrMissingFileChangesNoCoefficient) {
        " Datei F10.TXT, Zeile 9: b zu klein - Koeffizienten nicht geaendert!"},
       {"title of 257 characters", zhl16c_file("   0.8  0.8", 1, std::string(257, 'T')),
        " Datei F10.TXT, Zeile 1: laenger als 256 Zeichen - Koeffizienten nicht geaendert!"},
-      {"record of a megabyte", zhl16c_file("   0.8  0.8", 6, "  5:  27.00  0.6200  0.8126   0.8  0.8" + std::string(1 << 20, ' ')),
+      {"record of a megabyte",
+       zhl16c_file("   0.8  0.8", 6, "  5:  27.00  0.6200  0.8126   0.8  0.8" + std::string(1 << 20, ' ')),
        " Datei F10.TXT, Zeile 6: laenger als 256 Zeichen - Koeffizienten nicht geaendert!"},
       {"last record of 257 characters",
        zhl16c_file("   0.8  0.8", 17, " 16: 635.00  0.2327  0.9653   0.8  0.8" + std::string(257 - 38, '#')),
@@ -290,7 +294,7 @@ TEST(CoeffSelect, FileRecordsReadByTheirColumns) {
   EXPECT_EQ(r.coef.TAU_HE[15], 150.0);  // typed points override
   EXPECT_EQ(r.coef.A_HE[15], 1.1);
   EXPECT_EQ(r.coef.B_HE[15], 0.98);
-  EXPECT_EQ(r.coef.GFHI_HE[15], 0.0);   // a short line reads blanks
+  EXPECT_EQ(r.coef.GFHI_HE[15], 0.0);               // a short line reads blanks
   EXPECT_EQ(r.coef.K_HE[1], 0.069314718055994529);  // ln 2 / 10
   EXPECT_EQ(r.coef.TAU_HE_BAK[15], 150.0);
   EXPECT_EQ(r.deco.GF_FLAG, 'V');

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <functional>
 
-#include "tissue/commands.hpp"
 #include "shell/setup.hpp"
 #include "support/child.hpp"
 #include "support/session.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/protocol.hpp"
 
 using namespace vuno;
@@ -313,10 +313,12 @@ TEST(StateFile, ThePathInTheFirstLineIsCutAtACharacter) {
   } cases[] = {
       {"TAUCH1", "C:\\VUNO\\PROT\\TAUCH1  .TXT"},  // 25 bytes, as ever
       // 13 + 1 + 12 bytes reach into the sixth "ae": it goes, a blank fills
-      {"a\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" "a",
+      {"a\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"
+       "a",
        "C:\\VUNO\\PROT\\a\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4 "},
       // the cut falls between two characters: nothing to fill
-      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4" "ab",
+      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"
+       "ab",
        "C:\\VUNO\\PROT\\\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"},
   };
   for (const auto& c : cases) {
@@ -353,7 +355,8 @@ TEST(StateFile, ReadRefusesAFileThatDoesNotReadWhole) {
       {replaced(DIVE_FILE, "VO2: 0.75", "VO2: ****"), ", Zeile 2, Spalten 76-79: kein lesbarer Wert"},
       {replaced(DIVE_FILE, "K CNS-OT:   12346.", "K CNS-OT: ********"), ", Zeile 3, Spalten 38-45: kein lesbarer Wert"},
       {replaced(DIVE_FILE, "First Stop = 12.0", "First Stop = 1..2"), ", Zeile 5, Spalten 72-75: kein lesbarer Wert"},
-      {replaced(DIVE_FILE, "ges. Tauchzeit=     37.8", "ges. Tauchzeit=   37.8 x"), ", Zeile 6, Spalten 69-76: kein lesbarer Wert"},
+      {replaced(DIVE_FILE, "ges. Tauchzeit=     37.8", "ges. Tauchzeit=   37.8 x"),
+       ", Zeile 6, Spalten 69-76: kein lesbarer Wert"},
       {replaced(DIVE_FILE, "Nr.:  1 1.1235", "Nr.: xx 1.1235"), ", Zeile 8, Spalten 8-9: kein lesbarer Wert"},
       {replaced(DIVE_FILE, "Ceil. m= 43.98", "Ceil. m= *****"), ", Zeile 10, Spalten 58-62: kein lesbarer Wert"},
       {replaced(DIVE_FILE, "Putol:  1.700", "Putol:  1.7x0"), ", Zeile 23, Spalten 71-76: kein lesbarer Wert"},
@@ -365,10 +368,12 @@ TEST(StateFile, ReadRefusesAFileThatDoesNotReadWhole) {
       // a line longer than 256 characters, wherever it stands among the 23
       {replaced(DIVE_FILE, "PROT\\TAUCH1  .TXT***", "PROT\\TAUCH1  .TXT***" + std::string(208, ' ')),
        ", Zeile 1: laenger als 256 Zeichen"},
-      {replaced(DIVE_FILE, "USN 1965  ", "USN 1965  " + std::string(1 << 20, 'x')), ", Zeile 4: laenger als 256 Zeichen"},
+      {replaced(DIVE_FILE, "USN 1965  ", "USN 1965  " + std::string(1 << 20, 'x')),
+       ", Zeile 4: laenger als 256 Zeichen"},
       {replaced(DIVE_FILE, "Kompartimentwerte:", "Kompartimentwerte:" + std::string(225, '-')),
        ", Zeile 7: laenger als 256 Zeichen"},
-      {replaced(DIVE_FILE, "Putol:  1.700", "Putol:  1.700" + std::string(181, ' ')), ", Zeile 23: laenger als 256 Zeichen"},
+      {replaced(DIVE_FILE, "Putol:  1.700", "Putol:  1.700" + std::string(181, ' ')),
+       ", Zeile 23: laenger als 256 Zeichen"},
       {first_lines(DIVE_FILE, 10) + std::string(300, 'x'), ", Zeile 11: laenger als 256 Zeichen"},
   };
   for (const auto& c : cases) {
@@ -379,9 +384,9 @@ TEST(StateFile, ReadRefusesAFileThatDoesNotReadWhole) {
     const Records before = r;
     const size_t from = run.con.screen().size();
     COMPARTMENT_FILE(run.v);
-    EXPECT_EQ(run.screen_after(from),
-              "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?R\n" + prefix + c.message + tail +
-                  "\n  Filename = ?anders\n anders           6\n  WRITE = W, READ = R ?x\n");
+    EXPECT_EQ(run.screen_after(from), "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?R\n" + prefix +
+                                          c.message + tail +
+                                          "\n  Filename = ?anders\n anders           6\n  WRITE = W, READ = R ?x\n");
     EXPECT_EQ(r.env.LUFTDRUCK, before.env.LUFTDRUCK);
     EXPECT_EQ(r.resp.AMV, before.resp.AMV);
     EXPECT_EQ(r.gas.FN2, before.gas.FN2);
@@ -440,9 +445,10 @@ TEST(StateFile, WriteSaysWhenAValueDidNotFit) {
   r.tissue.CEIL[4] = 123.456;  // F5.2
   const size_t from = run.con.screen().size();
   COMPARTMENT_FILE(run.v);
-  EXPECT_EQ(run.screen_after(from),
-            "  Filename = ?tief\n tief             4\n  WRITE = W, READ = R ?W\n"
-            " Achtung: ein Wert passte nicht in sein Feld (****) - die Datei tief    .TXT ist so nicht wieder lesbar!\n");
+  EXPECT_EQ(
+      run.screen_after(from),
+      "  Filename = ?tief\n tief             4\n  WRITE = W, READ = R ?W\n"
+      " Achtung: ein Wert passte nicht in sein Feld (****) - die Datei tief    .TXT ist so nicht wieder lesbar!\n");
   EXPECT_NE(test::read_file(run.prot("tief    .TXT")).find("Ceil. m= ***** Putol:"), std::string::npos);
 }
 
@@ -485,7 +491,6 @@ TEST(StateFile, AProtocolHeldByAnotherRunIsNoStateFileEither) {
   COMPARTMENT_FILE(second);
   EXPECT_EQ(test::read_file(other.prot("PROTOCOL.TXT")), protocol);
 }
-
 
 // The other side of the bound: a line of exactly 256 characters, and
 // anything at all behind the 23 lines, which are all that is read.
@@ -612,8 +617,7 @@ TEST(StateFile, AnotherNameOfAProtocolIsNoStateFile) {
   EXPECT_EQ(run.con.unread(), 0u);
   EXPECT_EQ(test::read_file(theirs), their_protocol);
   EXPECT_EQ(fs::hard_link_count(theirs), 1u);
-  EXPECT_EQ(test::read_file(run.prot("EVIL    .TXT")),
-            replaced(DIVE_FILE, "TAUCH1  .TXT", "EVIL    .TXT"));
+  EXPECT_EQ(test::read_file(run.prot("EVIL    .TXT")), replaced(DIVE_FILE, "TAUCH1  .TXT", "EVIL    .TXT"));
 }
 
 // A W that cannot complete (the disk fills, made by a file-size limit in a
@@ -633,9 +637,10 @@ TEST(StateFile, AFailedWriteLeavesTheSavedDiveWhole) {
     return run.screen_after(from) + "|" + run.err.str();
   });
   ASSERT_TRUE(child.ended);
-  EXPECT_EQ(child.text, "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?W\n"
-                        "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n|vuno: " +
-                            run.prot("TAUCH1  .TXT").string() + " kann nicht geschrieben werden (File too large)\n");
+  EXPECT_EQ(child.text,
+            "  Filename = ?TAUCH1\n TAUCH1           6\n  WRITE = W, READ = R ?W\n"
+            "  Filename = ?x\n x                1\n  WRITE = W, READ = R ?x\n|vuno: " +
+                run.prot("TAUCH1  .TXT").string() + " kann nicht geschrieben werden (File too large)\n");
   EXPECT_EQ(test::read_file(run.prot("TAUCH1  .TXT")), DIVE_FILE);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(run.root.path() / "PROT")) names.push_back(e.path().filename());

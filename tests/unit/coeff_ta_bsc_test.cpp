@@ -5,10 +5,10 @@
 
 #include <limits>
 
-#include "tissue/commands.hpp"
 #include "shell/setup.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
 
 using namespace vuno;
@@ -33,9 +33,7 @@ const char* const TA_PROMPT = " Eingabe Temperatur Adaption: 0 = normal 1 = kueh
 const char* const TA_REFUSED = " Temperatur Adaption nur bei:  Inertgas-Abgabe (= auftauchen) !!!\n";
 
 TEST(TemperatureAdaptation, OnlyWhileOffGassing) {
-  const struct {
-    double maxt, tiefe;
-  } cases[] = {{0, 0}, {30, 30}, {30, 30.000001}};
+  const struct { double maxt, tiefe; } cases[] = {{0, 0}, {30, 30}, {30, 30.000001}};
   for (const auto& c : cases) {
     Dive d({"3"}, c.maxt, c.tiefe);
     const MODEL_COEFFICIENTS before = d.v.r.coef;
@@ -98,8 +96,8 @@ TEST(TemperatureAdaptation, RateConstantsAndClr) {
   Dive d({"1"});
   Records& r = d.v.r;
   TEMPERATURE_ADAPTATION(d.v);
-  EXPECT_EQ(r.coef.K_N2[6], 0.01575334501272603);  // ln 2 / 44
-  EXPECT_EQ(r.coef.K_HE[5], RATE_CONSTANT(10.21)); // mode 1 keeps compartment 5
+  EXPECT_EQ(r.coef.K_N2[6], 0.01575334501272603);   // ln 2 / 44
+  EXPECT_EQ(r.coef.K_HE[5], RATE_CONSTANT(10.21));  // mode 1 keeps compartment 5
   // "CLR" brings back the restore point: the start set's half-times.
   RESET_STATE(d.v, ResetAt::CLEAR_COMMAND);
   for (int i = 1; i <= 16; ++i) {
@@ -126,7 +124,7 @@ TEST(TemperatureAdaptation, ClrReturnsToTheLastChosenSet) {
 TEST(TemperatureAdaptation, ModeThreeRateConstants) {
   Dive d({"3"});
   TEMPERATURE_ADAPTATION(d.v);
-  EXPECT_EQ(d.v.r.coef.K_HE[5], 0.04077336356234972);    // ln 2 / 17
+  EXPECT_EQ(d.v.r.coef.K_HE[5], 0.04077336356234972);     // ln 2 / 17
   EXPECT_EQ(d.v.r.coef.K_N2[11], 0.0035185136069032755);  // ln 2 / 197
 }
 

@@ -103,8 +103,7 @@ TEST(Comex, LambdaDialogs) {
   for (const Case& k : cases) {
     Comex c(k.command, 30, 40, k.typed);
     EXPECT_EQ(c.count(" <= Lambda <= "), k.typed.size()) << k.typed.back();
-    EXPECT_NE(c.screen.find(std::string(" CPLAMBDA: ") + k.shown + " KONSTANT: "), std::string::npos)
-        << c.screen;
+    EXPECT_NE(c.screen.find(std::string(" CPLAMBDA: ") + k.shown + " KONSTANT: "), std::string::npos) << c.screen;
     EXPECT_EQ(c.p.con.read_line(), NOT_READ);
   }
 }
@@ -115,8 +114,8 @@ TEST(Comex, NumberOfStops) {
   const struct {
     double MAXT;
     size_t stops;
-  } cases[] = {{6.5, 2}, {9.99, 2}, {10, 3}, {15, 4}, {20, 5}, {25, 6}, {30, 7}, {35, 8},
-               {40, 9},  {45, 10},  {50, 11}, {55, 12}, {60, 13}, {100, 21}};
+  } cases[] = {{6.5, 2}, {9.99, 2}, {10, 3},  {15, 4},  {20, 5},  {25, 6},  {30, 7},
+               {35, 8},  {40, 9},   {45, 10}, {50, 11}, {55, 12}, {60, 13}, {100, 21}};
   for (const auto& k : cases) {
     Comex c(COMEX_BOUNCE, 30, k.MAXT, {"97."});
     EXPECT_EQ(c.count("m Deko-Stopp: "), k.stops) << k.MAXT;

@@ -1,8 +1,8 @@
 // The console, the input dialog, the waits and the pause.
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <unistd.h>
-
 
 #include "platform/dialogs.hpp"
 #include "platform/os_command.hpp"

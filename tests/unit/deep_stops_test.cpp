@@ -11,8 +11,8 @@
 
 #include "platform/fields.hpp"
 #include "platform/quad.hpp"
-#include "tissue/deep_stops.hpp"
 #include "support/xorshift.hpp"
+#include "tissue/deep_stops.hpp"
 
 using namespace vuno;
 using vuno::test::Xorshift;
@@ -131,13 +131,13 @@ TEST(DeepStops, ValuesBeyondTheFieldAndTheRange) {
     Args a;
     const char* expected;
   } cases[] = {
-      {{false, 1e300, 25.0, 0.79, 10.0}, "******"},   // too wide for the field
-      {{false, 60.0, -1e5, 0.79, 10.0}, "******"},    // 2^10000 is beyond binary64
-      {{false, 60.0, -1e7, 0.79, 10.0}, "******"},    // and 2^1000000 beyond binary128
-      {{true, 60.0, 25.0, 1.0, 20.0}, "******"},      // no oxygen: a limit without end
+      {{false, 1e300, 25.0, 0.79, 10.0}, "******"},     // too wide for the field
+      {{false, 60.0, -1e5, 0.79, 10.0}, "******"},      // 2^10000 is beyond binary64
+      {{false, 60.0, -1e7, 0.79, 10.0}, "******"},      // and 2^1000000 beyond binary128
+      {{true, 60.0, 25.0, 1.0, 20.0}, "******"},        // no oxygen: a limit without end
       {{false, 1e-300, 1e-300, 0.79, 10.0}, "  0.13"},  // 2^-1e-301 is 1: 8 / 0.79 - 10 = 0.1266
-      {{false, 60.0, 1e6, 0.79, 10.0}, " 60.00"},     // 2^-100000: PDIS is TIEFE
-      {{false, 60.0, 25.0, 0.79, 10.0}, " 49.42"},    // 60 - 2^-2.5 (70 - 8 / 0.79) = 49.4158
+      {{false, 60.0, 1e6, 0.79, 10.0}, " 60.00"},       // 2^-100000: PDIS is TIEFE
+      {{false, 60.0, 25.0, 0.79, 10.0}, " 49.42"},      // 60 - 2^-2.5 (70 - 8 / 0.79) = 49.4158
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printed(c.a), c.expected) << describe(c.a);
@@ -156,7 +156,8 @@ TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
     depths.push_back(rnd.between(0.0, 300.0));
     depths.push_back(rnd.spread(-1074, 1023));
     // TIEFE / 2 - 5 next to a half of the last digit
-    const double tie = 2.0 * (static_cast<double>(static_cast<int>(rnd.between(-1000.0, 60000.0))) + 0.5) / 100.0 + 10.0;
+    const double tie =
+        2.0 * (static_cast<double>(static_cast<int>(rnd.between(-1000.0, 60000.0))) + 0.5) / 100.0 + 10.0;
     depths.push_back(tie);
     depths.push_back(std::nextafter(tie, 0.0));
     depths.push_back(std::nextafter(tie, 1e9));
@@ -184,8 +185,9 @@ TEST(DeepStops, HaldaneDepthFieldIsThatOfTheBinary128Value) {
 TEST(DeepStops, SuggestionIsThatOfBinary128) {
   Xorshift rnd(0xD1B54A32D192ED03u);
   std::vector<std::pair<double, double>> cases = {
-      {0.0, 12.0}, {0.0, 11.999999999999998}, {1e-300, 12.0}, {-1e-300, 12.0}, {3.0, 15.0}, {1e300, 1e308},
-      {INFINITY, 1.0}, {1.0, INFINITY}, {-INFINITY, INFINITY}, {std::nan(""), 20.0}, {0x1p-1074, 12.0}};
+      {0.0, 12.0},      {0.0, 11.999999999999998}, {1e-300, 12.0},  {-1e-300, 12.0},       {3.0, 15.0},
+      {1e300, 1e308},   {INFINITY, 1.0},           {1.0, INFINITY}, {-INFINITY, INFINITY}, {std::nan(""), 20.0},
+      {0x1p-1074, 12.0}};
   for (int n = 0; n < 30000; ++n) {
     const double MAXCEIL = rnd.between(0.0, 60.0), TIEFE = rnd.between(0.0, 120.0);
     cases.push_back({MAXCEIL, TIEFE});

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "prognosis/commands.hpp"
+#include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/commands.hpp"
-#include "support/session.hpp"
 #include "tissue/formulas.hpp"
 
 using namespace vuno;
@@ -46,9 +46,9 @@ bool records_finite(const Records& r) {
       if (!std::isfinite(x)) return false;
   }
   const OXYGEN_EXPOSURE& o = r.oxy;
-  for (double x : {r.prof.TIEFE, r.prof.ZEIT, r.prof.GESZ, r.prof.MAXT, r.prof.T_ASC_START, o.OTU, o.CNS,
-                   o.KROOT_CNS_OT, o.K_CNS_OT, o.KROOT_P_OT, o.K_P_OT, o.ESOT, o.PRT, o.PRT_SUM, r.scratch.PINSP_HE,
-                   r.scratch.PHE_OLD})
+  for (double x :
+       {r.prof.TIEFE, r.prof.ZEIT, r.prof.GESZ, r.prof.MAXT, r.prof.T_ASC_START, o.OTU, o.CNS, o.KROOT_CNS_OT,
+        o.K_CNS_OT, o.KROOT_P_OT, o.K_P_OT, o.ESOT, o.PRT, o.PRT_SUM, r.scratch.PINSP_HE, r.scratch.PHE_OLD})
     if (!std::isfinite(x)) return false;
   return true;
 }

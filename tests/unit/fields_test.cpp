@@ -56,9 +56,31 @@ TEST(FieldWriter, FixedPointTextIsPrintfs) {
     return std::string(60 - s.size(), ' ') + s;
   };
   std::mt19937_64 gen(20260214);
-  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 0.005, 0.015, 1.0005,
-                                99999999999999.98, -99999999999999.98, 1e14, 123456789.12345, 0.00005, -0.00005,
-                                4503599627370495.5, 1e-300, -1e-310, 9.995, 17.09, 999.99, 0.7902 * 1.013};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                0.125,
+                                0.375,
+                                -0.625,
+                                0.005,
+                                0.015,
+                                1.0005,
+                                99999999999999.98,
+                                -99999999999999.98,
+                                1e14,
+                                123456789.12345,
+                                0.00005,
+                                -0.00005,
+                                4503599627370495.5,
+                                1e-300,
+                                -1e-310,
+                                9.995,
+                                17.09,
+                                999.99,
+                                0.7902 * 1.013};
   std::uniform_int_distribution<int> exponent(-30, 60);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   for (int k = 0; k < 200000; ++k) values.push_back(std::ldexp(mantissa(gen), exponent(gen)));
@@ -81,8 +103,10 @@ TEST(FieldWriter, NarrowFieldsDropTheLoneZeroOrShowAsterisks) {
     std::string s(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.*f", d, v)));
     if (d == 0) s.push_back('.');
     if (static_cast<int>(s.size()) > w && d > 0) {
-      if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-      else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+      if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+      else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
     }
     if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
     return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
@@ -108,8 +132,9 @@ TEST(FieldWriter, Binary128FixedPointTextIsTheLibrarysText) {
     return std::string(60 - s.size(), ' ') + s;
   };
   std::mt19937_64 gen(20261216);
-  std::vector<quad> values = {0.0Q, -0.0Q, 0.5Q, 2.5Q, -2.5Q, 0.125Q, 0.00005Q, -0.00005Q, 39.99Q, 99999999999999.5Q,
-                              1e14Q, -1e-40Q, 1.0Q + 1e-30Q, 0.005Q, 1.00005Q};
+  std::vector<quad> values = {0.0Q,   -0.0Q,    0.5Q,          2.5Q,   -2.5Q,
+                              0.125Q, 0.00005Q, -0.00005Q,     39.99Q, 99999999999999.5Q,
+                              1e14Q,  -1e-40Q,  1.0Q + 1e-30Q, 0.005Q, 1.00005Q};
   std::uniform_int_distribution<int> exponent(-30, 46);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   for (int k = 0; k < 100000; ++k) {
@@ -126,7 +151,8 @@ TEST(FieldWriter, Binary128FixedPointTextIsTheLibrarysText) {
     values.push_back(tie - tie * 0x1p-112Q);
   }
   for (quad v : values) {
-    for (int d = 0; d <= 5; ++d) ASSERT_EQ(format_f(v, 60, d), library_text(v, d)) << static_cast<double>(v) << " d=" << d;
+    for (int d = 0; d <= 5; ++d)
+      ASSERT_EQ(format_f(v, 60, d), library_text(v, d)) << static_cast<double>(v) << " d=" << d;
   }
 }
 
@@ -159,7 +185,7 @@ TEST(FieldWriter, IntegerAndTextFields) {
   EXPECT_EQ(format_i(std::numeric_limits<std::int64_t>::min(), 19), std::string(19, '*'));
   EXPECT_EQ(format_i(0, 3), "  0");
   EXPECT_EQ(format_i(5, 30, 22), std::string(8, ' ') + std::string(21, '0') + "5");
-  EXPECT_EQ(format_i(5, 30, 23), std::string(30, '*'));  // more digits than any integer has
+  EXPECT_EQ(format_i(5, 30, 23), std::string(30, '*'));              // more digits than any integer has
   EXPECT_EQ(format_i(-12, 60, 5), std::string(54, ' ') + "-00012");  // wider than a number's own room
   EXPECT_EQ(format_a("abcdef", 3), "abc");
   EXPECT_EQ(format_a("ab", 6), "    ab");
@@ -180,8 +206,8 @@ TEST(FieldWriter, LayoutKeepsLinesLongerThanItsRoomWhole) {
   for (int fill = 0; fill <= 12; ++fill) {
     Layout l;
     l.t(head).x(fill).i(-42, 6).f(3.14159, 8, 3).a("abcdef", 4).nl().t("end");
-    const std::string expected = head + std::string(static_cast<size_t>(fill), ' ') + "   -42" + "   3.142" + "abcd" +
-                                 "\n" + "end";
+    const std::string expected =
+        head + std::string(static_cast<size_t>(fill), ' ') + "   -42" + "   3.142" + "abcd" + "\n" + "end";
     EXPECT_EQ(l.text(), expected) << "fill " << fill;
     const Layout copy = l;
     EXPECT_EQ(copy.text(), expected);
@@ -274,10 +300,10 @@ TEST(FieldReader, IntegerFields) {
     bool ok;
     int value;
   } const cases[] = {
-      {"30", 3, true, 30},  {"  5", 3, true, 5},  {"123", 2, true, 12}, {"12", 1, true, 1},  {"", 2, true, 0},
-      {" 1 2", 5, true, 12}, {"-4", 2, true, -4}, {"+", 3, true, 0},    {"-", 3, true, 0},
-      {"30.", 3, false, 0}, {"1e2", 5, false, 0}, {"8,5", 3, true, 8},  {"x", 2, false, 0},
-      {"99999999999", 11, false, 0},  // beyond the integer range
+      {"30", 3, true, 30}, {"  5", 3, true, 5},           {"123", 2, true, 12}, {"12", 1, true, 1},
+      {"", 2, true, 0},    {" 1 2", 5, true, 12},         {"-4", 2, true, -4},  {"+", 3, true, 0},
+      {"-", 3, true, 0},   {"30.", 3, false, 0},          {"1e2", 5, false, 0}, {"8,5", 3, true, 8},
+      {"x", 2, false, 0},  {"99999999999", 11, false, 0},  // beyond the integer range
   };
   for (const auto& c : cases) {
     int target = -99;

@@ -94,9 +94,9 @@ TEST(Files, PathsJoinAndCutAsTheStandardLibraryDoes) {
   // The folder of a path and a name joined to it are what
   // std::filesystem::path gives: the file names shown in the diagnostics
   // and the folder of a replaced file's temporary depend on them.
-  const std::vector<std::string> paths = {"",      "/",      "//",   "a",      "a/",    "a/b",  "a//b",
-                                          "/a",    "/a/",    "/a/b", "./VUNO", "a/b/.", "a/../b", "/r/PROT/",
-                                          "a/b//", "//a//b", "."};
+  const std::vector<std::string> paths = {"",       "/",        "//",    "a",      "a/",     "a/b",
+                                          "a//b",   "/a",       "/a/",   "/a/b",   "./VUNO", "a/b/.",
+                                          "a/../b", "/r/PROT/", "a/b//", "//a//b", "."};
   const std::vector<std::string> names = {"", "PROT", "X.TXT", "/abs", ".vuno-1-0.tmp", "a/b"};
   for (const std::string& p : paths) {
     EXPECT_EQ(FilePath(p).parent_path().string(), fs::path(p).parent_path().string()) << "parent of \"" << p << '"';
@@ -167,7 +167,12 @@ TEST(Files, AppendFileOpensOnlyARegularFileOfItsOwnName) {
   } cases[] = {
       {"a regular file", [&] { put(path, " alt\n"); }, true},
       {"no file yet", [] {}, true},
-      {"a link to a file outside PROT", [&] { put(outside, "fremd\n"); fs::create_symlink(outside, path); }, false},
+      {"a link to a file outside PROT",
+       [&] {
+         put(outside, "fremd\n");
+         fs::create_symlink(outside, path);
+       },
+       false},
       {"a link to nowhere", [&] { fs::create_symlink(outside, path); }, false},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, false},
       {"a folder", [&] { fs::create_directory(path); }, false},
@@ -488,10 +493,18 @@ TEST(Files, TypedNamesStayInsideTheirFolder) {
   EXPECT_FALSE(is_plain_file_name(std::string("a\tb")));
   EXPECT_FALSE(is_plain_file_name(std::string("a\x7f")));
   // C1 controls, as UTF-8 and as a lone byte; umlauts are names like others
-  EXPECT_FALSE(is_plain_file_name("a\xc2\x9b" "31m"));
-  EXPECT_FALSE(is_plain_file_name("a\x9b" "31m"));
-  EXPECT_TRUE(is_plain_file_name("\xc3\xa4" "bcdefgh"));
-  EXPECT_TRUE(is_plain_file_name("\xe4" "bc"));  // a Latin-1 umlaut: no control
+  EXPECT_FALSE(
+      is_plain_file_name("a\xc2\x9b"
+                         "31m"));
+  EXPECT_FALSE(
+      is_plain_file_name("a\x9b"
+                         "31m"));
+  EXPECT_TRUE(
+      is_plain_file_name("\xc3\xa4"
+                         "bcdefgh"));
+  EXPECT_TRUE(
+      is_plain_file_name("\xe4"
+                         "bc"));  // a Latin-1 umlaut: no control
 }
 
 TEST(Files, TextsFromFilesShowNoControlCharacter) {
@@ -501,8 +514,12 @@ TEST(Files, TextsFromFilesShowNoControlCharacter) {
   EXPECT_EQ(printable_text("a\tb"), "a\tb");
   EXPECT_EQ(printable_text("Gr\xc3\xbcn"), "Gr\xc3\xbcn");  // other bytes stay
   // a C1 control is one character: one '?' for its two bytes, or its one
-  EXPECT_EQ(printable_text("a\xc2\x9b" "1m\xc2\xa0"), "a?1m\xc2\xa0");
-  EXPECT_EQ(printable_text("a\x9b" "1m\xe4"), "a?1m\xe4");
+  EXPECT_EQ(printable_text("a\xc2\x9b"
+                           "1m\xc2\xa0"),
+            "a?1m\xc2\xa0");
+  EXPECT_EQ(printable_text("a\x9b"
+                           "1m\xe4"),
+            "a?1m\xe4");
 }
 
 TEST(Files, TemporariesOfRunsThatNoLongerExistAreRemoved) {
@@ -517,12 +534,9 @@ TEST(Files, TemporariesOfRunsThatNoLongerExistAreRemoved) {
   const std::string stale = ".vuno-" + std::to_string(gone) + "-0.tmp";
   const std::string running = ".vuno-" + std::to_string(::getpid()) + "-3.tmp";
   // Names that only look like a temporary, and a link to one.
-  const std::vector<std::string> others = {".vuno-" + std::to_string(gone) + "-0.tmpx",
-                                           ".vuno-" + std::to_string(gone) + ".tmp",
-                                           ".vuno--0.tmp",
-                                           ".vuno-" + std::to_string(gone) + "-0-1.tmp",
-                                           "vuno-" + std::to_string(gone) + "-0.tmp",
-                                           "DIVE1   .TXT"};
+  const std::vector<std::string> others = {
+      ".vuno-" + std::to_string(gone) + "-0.tmpx",  ".vuno-" + std::to_string(gone) + ".tmp",  ".vuno--0.tmp",
+      ".vuno-" + std::to_string(gone) + "-0-1.tmp", "vuno-" + std::to_string(gone) + "-0.tmp", "DIVE1   .TXT"};
   for (const std::string& name : others) put(prot / name, "x\n");
   put(prot / stale, "half a state file");
   put(prot / running, "being written");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/session.hpp"
-#include "tissue/formulas.hpp"
 #include "support/xorshift.hpp"
+#include "tissue/formulas.hpp"
 
 using namespace vuno;
 using vuno::test::Xorshift;
@@ -52,10 +52,11 @@ TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
   Xorshift next(0x853C49E6748FEA9Bu);
   auto unit = [&] { return next.unit(); };
   const double LARGEST = std::numeric_limits<double>::max();
-  std::vector<double> pressures = {0.125, 0.125 - 0x1p-55, 0.063, 0.0630000001, 0.1, 0.0, -1.0, 1.013, 1.063, 1.0,
-                                   2.0, 0x1p800, 0x1p799, 1e300, LARGEST};
-  std::vector<double> fractions = {0.0, -0.0, 1.0, 0.79, 0.7902, 0.35, 0.5, 0.25, -0.5, 0x1p-800, 0x1p-790, 1e-300,
-                                   5e-324, 0x1p800, 1e300, std::numeric_limits<double>::infinity()};
+  std::vector<double> pressures = {0.125, 0.125 - 0x1p-55, 0.063,   0.0630000001, 0.1,    0.0, -1.0, 1.013, 1.063, 1.0,
+                                   2.0,   0x1p800,         0x1p799, 1e300,        LARGEST};
+  std::vector<double> fractions = {
+      0.0,  -0.0,     1.0,      0.79,   0.7902, 0.35,    0.5,   0.25,
+      -0.5, 0x1p-800, 0x1p-790, 1e-300, 5e-324, 0x1p800, 1e300, std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 3000; ++n) {
     pressures.push_back(0.125 + unit() * 40.0);
     pressures.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 40) - 3));
@@ -81,8 +82,8 @@ TEST(Formulas, InspiredPressureInBinary64IsThatOfBinary128) {
 // so small that the half-time leaves binary64, and huge ones.
 TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
   Xorshift next(0x94D049BB133111EBu);
-  std::vector<double> values = {0.0, -0.0, std::nan(""), 5e-324, 1e-310, 1e-308, -1e-308, 1e308, 4.0, 635.0, 1.51,
-                                std::numeric_limits<double>::infinity()};
+  std::vector<double> values = {0.0,     -0.0,  std::nan(""), 5e-324, 1e-310, 1e-308,
+                                -1e-308, 1e308, 4.0,          635.0,  1.51,   std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 20000; ++n) {
     const double significand = 1.0 + static_cast<double>(next() >> 11) * 0x1p-53;
     values.push_back(std::ldexp(significand, static_cast<int>(next() % 40) - 20));
@@ -103,9 +104,19 @@ TEST(Formulas, HalfTimeAndRateConstantInBinary64AreThoseOfBinary128) {
 // and times beyond the 64-bit range of the hours, infinite and NaN.
 TEST(Formulas, HoursAndMinutesInBinary64AreThoseOfBinary128) {
   Xorshift next(0xD1B54A32D192ED03u);
-  std::vector<double> times = {0.0, -0.0, 60.0, -60.0, 59.99999999999999, 999.99, 1e20, -1e20, 1e300,
-                               std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(), std::nan("")};
+  std::vector<double> times = {0.0,
+                               -0.0,
+                               60.0,
+                               -60.0,
+                               59.99999999999999,
+                               999.99,
+                               1e20,
+                               -1e20,
+                               1e300,
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::nan("")};
   for (int n = 0; n < 20000; ++n) {
     times.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * 6000.0 - 600.0);
     const double hour = 60.0 * static_cast<double>(next() % 5000);
@@ -192,7 +203,7 @@ TEST(Formulas, SettlingTensionsNearTheLargestValueHoldsTheSums) {
   const double largest = std::numeric_limits<double>::max();
   EXPECT_EQ(r.tissue.PSUM[1], largest);
   EXPECT_DOUBLE_EQ(r.tissue.PUTOL[1], largest * ((0.505 + 0.4245) / 2));  // (PSUM - a) * b
-  EXPECT_EQ(r.tissue.CEIL[1], largest);  // about 10 m per bar of that
+  EXPECT_EQ(r.tissue.CEIL[1], largest);                                   // about 10 m per bar of that
   EXPECT_EQ(r.mix.A_MIX[1], (1.2599 + 1.7424) / 2);
 }
 

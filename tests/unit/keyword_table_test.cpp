@@ -182,10 +182,10 @@ TEST(CommandWords, ClearShowsTheBannerAgain) {
 
 TEST(CommandWords, NearMissesAnswerQuark) {
   for (const std::string word : {
-           "Help", "hELP", "Pmrc", "Sat", "Cs", "clR", "Asy", "tBm", "Tbab", "Umr", "Bsc", "Lat", "Off", "oN",
-           "Ex", "eX", "Nc", "hC", "Gf", "Mx", "Ta", "Di", "Te", "Rs", "Bp", "Hm", "Cp", "Ds", "Pdbr", "Coab",
-           "HELQ", "PMRK", "TBN", "ASX", "OCC", "SAU", "CLS", "OF", "DIVE", "D1", "AA", "%Q", "!!", "QQ", "?!",
-           " D", " HELP", "\tD", "", "x",
+           "Help", "hELP", "Pmrc", "Sat",  "Cs",   "clR",  "Asy", "tBm",   "Tbab", "Umr", "Bsc", "Lat", "Off",
+           "oN",   "Ex",   "eX",   "Nc",   "hC",   "Gf",   "Mx",  "Ta",    "Di",   "Te",  "Rs",  "Bp",  "Hm",
+           "Cp",   "Ds",   "Pdbr", "Coab", "HELQ", "PMRK", "TBN", "ASX",   "OCC",  "SAU", "CLS", "OF",  "DIVE",
+           "D1",   "AA",   "%Q",   "!!",   "QQ",   "?!",   " D",  " HELP", "\tD",  "",    "x",
        }) {
     const Typed r = run({word, NEXT});
     EXPECT_EQ(answer_to(r.screen, word).substr(0, QUARK.size() + NEXT_ANSWER.size()), QUARK + NEXT_ANSWER)
@@ -221,8 +221,8 @@ TEST(Preconditions, ThePrognosisAfterAFollowsOnlyDeeperThan4m) {
     std::string depth;
     bool prognosis;
   };
-  for (const Case& c : {Case{"4.0", false}, Case{"4.1", true}, Case{"3.9", false}, Case{"0.", false},
-                        Case{"30.", true}}) {
+  for (const Case& c :
+       {Case{"4.0", false}, Case{"4.1", true}, Case{"3.9", false}, Case{"0.", false}, Case{"30.", true}}) {
     const Typed r = run(join(dive(c.depth, "1."), {"A", c.depth}));
     const std::string after = answer_to(r.screen, "A");
     EXPECT_NE(after.find(" Stufe zu niedrig, zum abtauchen \"D\" benutzen!\n"), std::string::npos) << c.depth;

@@ -57,8 +57,8 @@ TEST(Layers, NoFileIncludesFromAFolderAboveItsOwn) {
       if (!std::regex_search(line, m, include)) continue;
       const auto target = stack().find(m[1].str());
       ASSERT_NE(target, stack().end()) << rel << ":" << number << " includes from " << m[1];
-      EXPECT_LE(target->second, stack().at(folder)) << rel << ":" << number << " includes from the folder "
-                                                     << m[1] << ", which lies above " << folder;
+      EXPECT_LE(target->second, stack().at(folder))
+          << rel << ":" << number << " includes from the folder " << m[1] << ", which lies above " << folder;
     }
   }
   EXPECT_GT(files, 0);

@@ -18,9 +18,9 @@
 #include "prognosis/surface_ndl_tables.hpp"
 #include "prognosis/two_pass_comparison.hpp"
 #include "support/session.hpp"
+#include "support/xorshift.hpp"
 #include "tissue/commands.hpp"
 #include "tissue/formulas.hpp"
-#include "support/xorshift.hpp"
 
 using namespace vuno;
 using vuno::test::Xorshift;
@@ -118,9 +118,9 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
   // next to a point halfway between two binary64 values.
   std::vector<quad> factors;
   for (int k = 0; k <= 4; ++k) factors.push_back(1.0Q + static_cast<quad>(k) / 20.0Q);
-  factors.push_back(1.0Q + 0x1p-53Q);               // 1 * R is a tie: to even
-  factors.push_back(1.0Q + 0x1p-53Q + 0x1p-110Q);   // just above the tie
-  factors.push_back(1.0Q + 0x1p-53Q - 0x1p-112Q);   // just below it
+  factors.push_back(1.0Q + 0x1p-53Q);              // 1 * R is a tie: to even
+  factors.push_back(1.0Q + 0x1p-53Q + 0x1p-110Q);  // just above the tie
+  factors.push_back(1.0Q + 0x1p-53Q - 0x1p-112Q);  // just below it
   factors.push_back(1.0Q / 3.0Q);
   factors.push_back(2.0Q / 3.0Q + 1.0Q);
   factors.push_back(Q_LN2 * 1.7Q);
@@ -131,9 +131,10 @@ TEST(Conservatism, RaisedTensionIsTheBinary128Product) {
   factors.push_back(0x1p-16400Q);  // subnormal in binary128
   factors.push_back(0.0Q);
   Xorshift next(0x9E3779B97F4A7C15u);
-  std::vector<double> tensions = {1.0, 1.0 + 0x1p-52, 1.5, 2.0 - 0x1p-52, 0.8004726, 3.0717418, 0.0, -0.0, -1.25,
-                                  1e-300, 1e300, 0x1p-900, 0x1p900, 5e-324, -3.0717418,
-                                  std::numeric_limits<double>::infinity()};
+  std::vector<double> tensions = {1.0,       1.0 + 0x1p-52, 1.5,        2.0 - 0x1p-52,
+                                  0.8004726, 3.0717418,     0.0,        -0.0,
+                                  -1.25,     1e-300,        1e300,      0x1p-900,
+                                  0x1p900,   5e-324,        -3.0717418, std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 40000; ++n) {
     // random tensions from 0.001 to 40 bar, and random binary64 patterns
     const double u = static_cast<double>(next() >> 11) * 0x1p-53;
@@ -192,7 +193,8 @@ TEST(Conservatism, FiveScenariosFromTheSameFirstStop) {
   ASSERT_EQ(scenarios.size(), 5u);
   const char* percent[] = {" 0.", " 5.", "10.", "15.", "20."};
   for (size_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(scenarios[k][0], std::string("    Konservativismusfaktor: ") + percent[k] + " in Prozent Gewebesaettigung");
+    EXPECT_EQ(scenarios[k][0],
+              std::string("    Konservativismusfaktor: ") + percent[k] + " in Prozent Gewebesaettigung");
     EXPECT_EQ(scenarios[k].size(), scenarios[0].size());
     EXPECT_EQ(scenarios[k][1].substr(0, 4), scenarios[0][1].substr(0, 4));  // the same first stop
     EXPECT_EQ(scenarios[k].back().substr(0, 10), "  3m Stopp");
@@ -323,7 +325,7 @@ TEST(ShuntTable, GainIsAcceptedFromOneToFourAndAHalf) {
     double gain;
     bool accepted;
   } cases[] = {
-      {0.0, true}, {1.0, true}, {1.75, true}, {4.5, true}, {3.5, true},
+      {0.0, true},    {1.0, true},    {1.75, true},   {4.5, true},   {3.5, true},
       {0.002, false}, {0.999, false}, {4.501, false}, {-1.0, false}, {4.5000000000000009, false},
   };
   for (const auto& c : cases) EXPECT_EQ(gain_accepted(c.gain), c.accepted) << c.gain;
@@ -375,11 +377,12 @@ const struct {
   int rows;
   bool gain;
 } TABLES[] = {
-    {"ASY", NDL_TABLE_ASY, "  NDL Tabelle, symmetrisch zum Vergleich:", "  NDL Tabelle, asymmetrische Entsaettigung!", 20,
-     false},
-    {"OC", NDL_TABLE_OC, "  NDL Tabelle, symm., ohne OC, zum Vergleich:", "  NDL Tabelle mit SAUERSTOFF KORREKTUR !", 20,
-     false},
-    {"RL", NDL_TABLE_RL, "  NDL Tabelle, symmetrisch zum Vergleich:", "  NDL Tabelle, mit RL Shunt Korrektur!", 12, true},
+    {"ASY", NDL_TABLE_ASY, "  NDL Tabelle, symmetrisch zum Vergleich:", "  NDL Tabelle, asymmetrische Entsaettigung!",
+     20, false},
+    {"OC", NDL_TABLE_OC, "  NDL Tabelle, symm., ohne OC, zum Vergleich:", "  NDL Tabelle mit SAUERSTOFF KORREKTUR !",
+     20, false},
+    {"RL", NDL_TABLE_RL, "  NDL Tabelle, symmetrisch zum Vergleich:", "  NDL Tabelle, mit RL Shunt Korrektur!", 12,
+     true},
 };
 
 TEST(SurfaceTables, NoIntervalGivesTwoEqualPasses) {

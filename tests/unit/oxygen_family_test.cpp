@@ -508,7 +508,15 @@ const StateCase CASES[] = {
  TTS + AIRBREAKs =   58.00 min     0:58.0(hrs:min)
 )"},
     {"ad_gf_last_stop_3_0",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 3.0, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .LS = 3.0,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 2.5074, 0.0}}},
      {"AD"},
      R"(  Accelerated Deko Prognose:
    9m Stopp Prognose Dekozeit (EAN 75):    10.0
@@ -536,7 +544,15 @@ const StateCase CASES[] = {
  TTS =     56.0
 )"},
     {"ad_gf_last_stop_6_0",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 6.0, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .LS = 6.0,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 2.5074, 0.0}}},
      {"AD"},
      R"(  Accelerated Deko Prognose:
    9m Stopp Prognose Dekozeit (EAN 75):    10.0
@@ -563,7 +579,15 @@ const StateCase CASES[] = {
  TTS =     60.0
 )"},
     {"ad_gf_last_stop_4_5",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 4.5, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .LS = 4.5,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 2.5074, 0.0}}},
      {"AD"},
      R"(  Accelerated Deko Prognose:
    9m Stopp Prognose Dekozeit (EAN 75):    10.0
@@ -591,7 +615,15 @@ const StateCase CASES[] = {
  TTS =     56.0
 )"},
     {"ad_gf_last_stop_1_5",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 1.5, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .LS = 1.5,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 2.5074, 0.0}}},
      {"AD"},
      R"(  Accelerated Deko Prognose:
    9m Stopp Prognose Dekozeit (EAN 75):    10.0
@@ -619,7 +651,15 @@ const StateCase CASES[] = {
  TTS =     56.0
 )"},
     {"tbm_gf_last_stop_3_0",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .LS = 3.0, .GF_FLAG = 'S', .tensions = {{7, 2.5074, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .LS = 3.0,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 2.5074, 0.0}}},
      {"TBM", "1.5", "1.5", "1.5"},
      R"(  Eingabe A. A. Buehlmann Faktor: 
   1.1 < AAFAKTOR < 2.0
@@ -656,7 +696,14 @@ const StateCase CASES[] = {
  TTS =   98.00
 )"},
     {"tbm_gf_minutes_one_and_a_half",
-     {.TIEFE = 30.0, .FO2 = 0.21, .FHE = 0.0, .FN2 = 0.79, .GFHI = 0.85, .GFLO = 0.3, .GF_FLAG = 'S', .tensions = {{7, 3.46, 0.0}}},
+     {.TIEFE = 30.0,
+      .FO2 = 0.21,
+      .FHE = 0.0,
+      .FN2 = 0.79,
+      .GFHI = 0.85,
+      .GFLO = 0.3,
+      .GF_FLAG = 'S',
+      .tensions = {{7, 3.46, 0.0}}},
      {"TBM", "1.5", "1.5", "1.5"},
      R"(  Eingabe A. A. Buehlmann Faktor: 
   1.1 < AAFAKTOR < 2.0
@@ -746,8 +793,8 @@ TEST(OxygenFamily, AirBreakByStopMinutes) {
 // were, A_MIX and B_MIX hold the weights of the start, FIRST_STOP is not
 // written, and the same command on the same state prints the same lines.
 TEST(OxygenFamily, RunsOnCopiesAndLeavesTheWeightsOfTheStart) {
-  for (const char* name : {"ad_first_stop_24", "tbab_ceiling_13_0", "coab_first_stop_48", "tbm_first_stop_15",
-                           "oc_empty_compartment"}) {
+  for (const char* name :
+       {"ad_first_stop_24", "tbab_ceiling_13_0", "coab_first_stop_48", "tbm_first_stop_15", "oc_empty_compartment"}) {
     const StateCase& c = state_case(name);
     std::vector<std::string> twice = c.typed;
     twice.insert(twice.end(), c.typed.begin(), c.typed.end());
@@ -830,9 +877,9 @@ TEST(OxygenFamily, TunnelFactorDialog) {
   const struct {
     const char* typed;
     bool accepted;
-  } cases[] = {{"2", false},  {"20", true},  {"2.", true},   {"1.1", true},  {"3.0", true}, {"30", true},
-               {"11", true},  {"3.1", false}, {"", false},  {"1.0", false}, {"x", false},  {"1.09", false},
-               {"3.01", true}, {"10", false}, {"0", false}, {"-2.", false}};
+  } cases[] = {{"2", false},   {"20", true},   {"2.", true}, {"1.1", true},  {"3.0", true}, {"30", true},
+               {"11", true},   {"3.1", false}, {"", false},  {"1.0", false}, {"x", false},  {"1.09", false},
+               {"3.01", true}, {"10", false},  {"0", false}, {"-2.", false}};
   const StateSetup at_10m{.TIEFE = 10.0};
   for (const auto& c : cases) {
     StateRun run(at_10m, {"TBM", c.typed, "1.1", "1.1", "1.1"});
@@ -860,11 +907,13 @@ TEST(OxygenFamily, FirstStopOutOfRange) {
        "  Eingabe A. A. Buehlmann Faktor: \n  1.1 < AAFAKTOR < 2.0\n1.1\n"
        "  Eingabe USN NEDU N2 Faktor: \n  1.4 < NEDU_N2 < 2.0\n1.1\n"
        "  Eingabe USN NEDU HE Faktor: \n  1.4 < NEDU_HE < 2.0\n1.1\n"
-       "  Accelerated Deko Prognose:\n" + out_of_range},
+       "  Accelerated Deko Prognose:\n" +
+           out_of_range},
       {{"TBAB"}, "  !!! Tunnel ABORT Prozedur !!!\n  Accelerated Deko Prognose:\n  Ceiling: *****  m\n" + out_of_range},
       {{"COAB"},
        "  accelerated deco prognosis: \n          ABORT Procedure \n          during COMPRESSION \n"
-       "          only for deep \n          HELIOX dives !!!\n" + out_of_range},
+       "          only for deep \n          HELIOX dives !!!\n" +
+           out_of_range},
   };
   const StateSetup huge{.TIEFE = 30.0, .tensions = {{1, 1e6, 0.0}}};
   for (const auto& c : cases) {

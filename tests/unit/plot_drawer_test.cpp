@@ -6,11 +6,12 @@
 // standard error that says why, and go on with the dive. And the real
 // drawer on a display that cannot be reached: no window, and said so.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,8 +244,7 @@ const std::vector<AwaitedCase>& awaited_cases() {
       {"floods_enter", "", FLOOD_ENTER, "vuno-plot antwortet nicht"},
       // A header beyond any page, then a flood to fill it.
       {"claims_2_gib", header_of_2_gib(DrawMessage::DRAWN), FLOOD_ZEROS, "vuno-plot sendet Unsinn"},
-      {"drawn_page_that_is_none", frame_message(DrawMessage::DRAWN, "xyz"), READ_AND_WAIT,
-       "vuno-plot sendet Unsinn"},
+      {"drawn_page_that_is_none", frame_message(DrawMessage::DRAWN, "xyz"), READ_AND_WAIT, "vuno-plot sendet Unsinn"},
       // A drawer that ends before it sends its page: how it ended is said.
       {"ended_by_a_signal", "", "kill -TERM $$", "vuno-plot durch Signal 15 (Terminated) beendet"},
       {"ended_with_a_status", "", "exit 3", "vuno-plot endete mit Status 3"},
@@ -506,9 +506,9 @@ TEST(PlotDisplay, ADisplayThatNeverAnswersIsNoDisplayAndThePicturesAreWritten) {
   SilentDisplay silent;
   ASSERT_FALSE(silent.display().empty()) << "no loopback port to listen on";
   TempRoot root;
-  const ProgramRun r = run_program(VUNO_BINARY, environment({"DISPLAY=" + silent.display(),
-                                                             "VUNO_HOME=" + root.path().string()}),
-                                   "Kommentar\nP\n\n%P\n\nLAT\n");
+  const ProgramRun r =
+      run_program(VUNO_BINARY, environment({"DISPLAY=" + silent.display(), "VUNO_HOME=" + root.path().string()}),
+                  "Kommentar\nP\n\n%P\n\nLAT\n");
   ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s";
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
   std::string saved;

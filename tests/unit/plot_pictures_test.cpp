@@ -4,12 +4,13 @@
 // (bars, lines, marks, the background, text cells, the cut at column 80),
 // and what happens when the picture cannot be written or drawn.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -90,8 +91,8 @@ void expect_picture(const Picture& pic, const PlotCase& c) {
       const int got = pic.at(x, y);
       const std::uint16_t a = allowed[static_cast<size_t>(y * PAGE_WIDTH + x)];
       if (got < 0 || (a & (1u << got)) == 0) {
-        if (++wrong <= 5) ADD_FAILURE() << c.name << ": pixel (" << x << ", " << y << ") has colour " << got
-                                        << ", allowed mask " << a;
+        if (++wrong <= 5)
+          ADD_FAILURE() << c.name << ": pixel (" << x << ", " << y << ") has colour " << got << ", allowed mask " << a;
       }
     }
   }

@@ -5,6 +5,7 @@
 // (these two need xdotool). Skipped, with a message, where Xvfb (package
 // xvfb) or xwd (package x11-apps) is not installed.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -189,7 +190,9 @@ std::string read_all(int fd) {
   return s;
 }
 
-void type(Child& c, const std::string& text) { ASSERT_EQ(::write(c.in, text.data(), text.size()), ssize_t(text.size())); }
+void type(Child& c, const std::string& text) {
+  ASSERT_EQ(::write(c.in, text.data(), text.size()), ssize_t(text.size()));
+}
 
 TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   const auto xvfb = in_path("Xvfb");
@@ -200,10 +203,10 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   Child server;
-  start_child(server,
-              {xvfb->string(), "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-br",
-               "-nolisten", "tcp"},
-              {"PATH=/usr/bin:/bin"}, ready[1]);
+  start_child(
+      server,
+      {xvfb->string(), "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-br", "-nolisten", "tcp"},
+      {"PATH=/usr/bin:/bin"}, ready[1]);
   ::close(ready[1]);
   std::string number;
   pollfd p{ready[0], POLLIN, 0};
@@ -232,7 +235,8 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
   ASSERT_TRUE(within_seconds([&] { return fs::exists(p_png); })) << "no PLOT_P.PNG";
   const Pixels page = png_pixels(p_png);
   ASSERT_EQ(page.size(), 640u * 480u);
-  EXPECT_TRUE(within_seconds([&] { return screenshot(display) == page; })) << "the page is not shown: " << unlike(screenshot(display), page);
+  EXPECT_TRUE(within_seconds([&] { return screenshot(display) == page; }))
+      << "the page is not shown: " << unlike(screenshot(display), page);
   // The typed line ends the wait; the window goes.
   type(vuno, "\n");
   EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "the window stays";
@@ -244,9 +248,9 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
     const fs::path pp_png = root.path() / "PROT" / "PLOT_PP.PNG";
     ASSERT_TRUE(within_seconds([&] { return fs::exists(pp_png); }));
     const Pixels percent = png_pixels(pp_png);
-    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == percent; })) << "the %P page is not shown: " << unlike(screenshot(display), percent);
-    const std::string key = "DISPLAY=:" + number +
-                            " xdotool key --window \"$(DISPLAY=:" + number +
+    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == percent; }))
+        << "the %P page is not shown: " << unlike(screenshot(display), percent);
+    const std::string key = "DISPLAY=:" + number + " xdotool key --window \"$(DISPLAY=:" + number +
                             " xdotool search --name '^VUNO$' | head -n 1)\" Return";
     EXPECT_EQ(std::system(key.c_str()), 0);
     EXPECT_TRUE(within_seconds([&] { return all_black(screenshot(display)); })) << "Enter did not end the wait";
@@ -257,7 +261,8 @@ TEST(PlotWindow, ShowsThePageWhileTheProgramWaitsAndGoesAfterTheLine) {
     const fs::path hm_png = root.path() / "PROT" / "PLOT_HM.PNG";
     ASSERT_TRUE(within_seconds([&] { return fs::exists(hm_png); }));
     const Pixels heat = png_pixels(hm_png);
-    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == heat; })) << "the HM page is not shown: " << unlike(screenshot(display), heat);
+    EXPECT_TRUE(within_seconds([&] { return screenshot(display) == heat; }))
+        << "the HM page is not shown: " << unlike(screenshot(display), heat);
     const std::string close = "python3 '" VUNO_SESSIONS_DIR "/../support/close_window.py' :" + number +
                               " \"$(DISPLAY=:" + number + " xdotool search --name '^VUNO$' | head -n 1)\"";
     EXPECT_EQ(std::system(close.c_str()), 0);

@@ -211,10 +211,9 @@ TEST(Plots, ChangeNoSharedRecord) {
   expect_same_records(p.v.r, before);
   EXPECT_EQ(p.con.unread(), 0u);
   // One page each, in the order of the commands.
-  EXPECT_EQ(p.plots.pictures(),
-            (std::vector<std::filesystem::path>{p.root.path() / "PROT" / "PLOT_P.PNG",
-                                                p.root.path() / "PROT" / "PLOT_PP.PNG",
-                                                p.root.path() / "PROT" / "PLOT_HM.PNG"}));
+  EXPECT_EQ(p.plots.pictures(), (std::vector<std::filesystem::path>{p.root.path() / "PROT" / "PLOT_P.PNG",
+                                                                    p.root.path() / "PROT" / "PLOT_PP.PNG",
+                                                                    p.root.path() / "PROT" / "PLOT_HM.PNG"}));
 }
 
 TEST(Plots, AWaitThatMeetsTheEndOfTheInputEndsTheRun) {
@@ -235,8 +234,7 @@ TEST(Plots, WithoutASurfaceOnlyTheWaitRemains) {
   TempRoot root;
   Platform pf{con, clock, os, VunoRoot(root.path()), test_build(), err};
   EXPECT_EQ(run_program(pf), 0);
-  EXPECT_NE(con.screen().find("  was jetzt?HM\nwas auch immer\n  was jetzt?LAT\n  LATENCY = ON\n"),
-            std::string::npos);
+  EXPECT_NE(con.screen().find("  was jetzt?HM\nwas auch immer\n  was jetzt?LAT\n  LATENCY = ON\n"), std::string::npos);
   EXPECT_EQ(err.str(), "");
 }
 

@@ -6,6 +6,7 @@
 // or leave the terminal raw.
 // Every wait has a generous limit; nothing depends on timing beyond it.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -30,9 +31,9 @@ using namespace vuno::test;
 
 namespace {
 
-const std::string FAREWELL =
-    " See you later alligator\n Always keep in mind the \"20 % Bug\" of your divecomputer!\n";
-const std::string LAST_ROW = " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
+const std::string FAREWELL = " See you later alligator\n Always keep in mind the \"20 % Bug\" of your divecomputer!\n";
+const std::string LAST_ROW =
+    " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
 
 std::string protocol_of(const TempRoot& root) { return read_file(root.path() / "PROT" / "PROTOCOL.TXT"); }
 
@@ -107,8 +108,8 @@ TEST(ProcessBoundary, ClosedStandardDescriptorsTakeNoFileOfTheProgram) {
     // holding a comment "!" and a command, is never read as typed lines.
     TempRoot root;
     const fs::path touched = root.path() / "TOUCHED";
-    const std::string old = "  Yr: 2026 Mon: 02 D: 14 Hr: 09 Min: 05  Version: 3_10     , 02/2026 \n!\ntouch " +
-                            touched.string() + "\nQ\n";
+    const std::string old =
+        "  Yr: 2026 Mon: 02 D: 14 Hr: 09 Min: 05  Version: 3_10     , 02/2026 \n!\ntouch " + touched.string() + "\nQ\n";
     put(root.path() / "PROT" / "PROTOCOL.TXT", old);
     BinaryRun run{root.path(), ""};
     run.stdin_closed = true;
@@ -340,8 +341,9 @@ TEST(ProcessBoundary, TheFileSizeLimitFailsWritesInsteadOfEndingTheProgram) {
     const BinaryResult r = run_binary(run);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("PROTOCOL.TXT kann nicht geschrieben werden (File too large); es wird ohne Protokoll gerechnet"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("PROTOCOL.TXT kann nicht geschrieben werden (File too large); es wird ohne Protokoll gerechnet"),
+        std::string::npos)
         << r.err;
     EXPECT_TRUE(ends_with(r.out, FAREWELL));
     EXPECT_EQ(protocol_of(root), full + "\n");
@@ -404,7 +406,6 @@ TEST(ProcessBoundary, ALaterRunRemovesTheTemporaryFileOfARunKilledOutright) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(temporaries_in(root), std::vector<std::string>{running});
 }
-
 
 // A field of /proc/PID/status, in kB ("VmHWM"); -1 when it cannot be read.
 long status_kb(pid_t pid, const std::string& field) {
@@ -717,8 +718,9 @@ TEST(ProcessBoundary, ASignalWhileACommandRunsGoesOnToItAndEndsTheRunAfterIt) {
       // The program says that its command was stopped.
       bool said = false;
       for (int k = 0; k < 6000 && !said; ++k) {
-        said = read_file(root.path() / "stderr.out").find(") wurde durch Signal 19 angehalten; SIGCONT setzt es fort\n") !=
-               std::string::npos;
+        said =
+            read_file(root.path() / "stderr.out").find(") wurde durch Signal 19 angehalten; SIGCONT setzt es fort\n") !=
+            std::string::npos;
         if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       ASSERT_TRUE(said) << read_file(root.path() / "stderr.out");
@@ -741,11 +743,8 @@ TEST(ProcessBoundary, TheFirstSignalThatAsksTheRunToEndGivesItsStatus) {
     std::vector<int> sent;
     int status;
   } cases[] = {
-      {{SIGTERM, SIGHUP}, 128 + SIGTERM},
-      {{SIGHUP, SIGTERM}, 128 + SIGHUP},
-      {{SIGINT, SIGTERM}, 128 + SIGTERM},
-      {{SIGTERM, SIGINT}, 128 + SIGTERM},
-      {{SIGHUP, SIGINT, SIGTERM}, 128 + SIGHUP},
+      {{SIGTERM, SIGHUP}, 128 + SIGTERM}, {{SIGHUP, SIGTERM}, 128 + SIGHUP},         {{SIGINT, SIGTERM}, 128 + SIGTERM},
+      {{SIGTERM, SIGINT}, 128 + SIGTERM}, {{SIGHUP, SIGINT, SIGTERM}, 128 + SIGHUP},
   };
   for (const auto& c : cases) {
     std::string order;

@@ -69,12 +69,12 @@ TEST(NumericPrognosis, StepWidthDialog) {
     std::vector<std::string> typed;
     int prompts;  // how often the question is asked
   } cases[] = {
-      {{""}, 1},                 // 0.01
-      {{"0"}, 1},                // 0 takes 0.01
-      {{"1"}, 1},                // 0.000001, the finest width
-      {{"1.E-6"}, 1},            // the same value typed with its exponent
-      {{"-1", "x", ".02"}, 3},   // negative and unreadable are asked again
-      {{"9.99E-7", ".01"}, 2},   // finer than 0.000001
+      {{""}, 1},                // 0.01
+      {{"0"}, 1},               // 0 takes 0.01
+      {{"1"}, 1},               // 0.000001, the finest width
+      {{"1.E-6"}, 1},           // the same value typed with its exponent
+      {{"-1", "x", ".02"}, 3},  // negative and unreadable are asked again
+      {{"9.99E-7", ".01"}, 2},  // finer than 0.000001
       {{"1.E-30", ".01"}, 2},
   };
   for (const auto& k : cases) {

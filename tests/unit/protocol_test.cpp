@@ -37,7 +37,6 @@ struct ProtocolRun : test::Program {
   }
 };
 
-
 TEST(Protocol, HeaderAndSeparatorAtStart) {
   ProtocolRun run;
   EXPECT_EQ(run.con.screen().substr(0, 31), "  Kommentar / Comment: Logbuch\n");
@@ -174,8 +173,9 @@ TEST(Protocol, MissingFolderMeansNoProtocolAndOneDiagnostic) {
   std::filesystem::create_directories(run.root.path() / "PROT");
   run.segment('E', 30.0, 0.0);
   EXPECT_FALSE(std::filesystem::exists(run.root.path() / "PROT" / "PROTOCOL.TXT"));
-  EXPECT_EQ(run.err.str(), "vuno: " + (run.root.path() / "PROT" / "PROTOCOL.TXT").string() +
-                               " kann nicht geoeffnet werden (No such file or directory); es wird ohne Protokoll gerechnet\n");
+  EXPECT_EQ(run.err.str(),
+            "vuno: " + (run.root.path() / "PROT" / "PROTOCOL.TXT").string() +
+                " kann nicht geoeffnet werden (No such file or directory); es wird ohne Protokoll gerechnet\n");
 }
 
 TEST(Protocol, ASecondRunCannotConnectTheHeldProtocol) {
@@ -220,8 +220,10 @@ TEST(Protocol, ARunWithoutProtocolStaysWithoutItAfterTheOtherRunEnded) {
   protocol_close(second);
   EXPECT_EQ(first.protocol(), whole);
   EXPECT_GT(r.oxy.CNS, 0.0);  // the bookkeeping ran all the same
-  EXPECT_EQ(err.str(), "vuno: " + (first.root.path() / "PROT" / "PROTOCOL.TXT").string() +
-                           " kann nicht geoeffnet werden (ein anderer Prozess haelt die Datei); es wird ohne Protokoll gerechnet\n");
+  EXPECT_EQ(
+      err.str(),
+      "vuno: " + (first.root.path() / "PROT" / "PROTOCOL.TXT").string() +
+          " kann nicht geoeffnet werden (ein anderer Prozess haelt die Datei); es wird ohne Protokoll gerechnet\n");
 }
 
 // A protocol name that is a link, to a file outside PROT or to nowhere, is
@@ -272,13 +274,14 @@ TEST(Protocol, AFullDiskLosesWholeRowsAndSaysSoOnce) {
       return run.err.str();
     });
     ASSERT_TRUE(child.ended);
-    EXPECT_EQ(child.text, "vuno: " + path.string() + " kann nicht geschrieben werden (File too large); dem Protokoll fehlen Zeilen\n");
+    EXPECT_EQ(child.text, "vuno: " + path.string() +
+                              " kann nicht geschrieben werden (File too large); dem Protokoll fehlen Zeilen\n");
     // CNS after two rows of 20 min at the 360-min limit: 11.1 %.
-    EXPECT_EQ(run.protocol(),
-              before + " E   30.0      0.0     40.0  0.79 0.21 0.00   11.    27.     404.      0.    25.19       0.0\n");
+    EXPECT_EQ(
+        run.protocol(),
+        before + " E   30.0      0.0     40.0  0.79 0.21 0.00   11.    27.     404.      0.    25.19       0.0\n");
   }
 }
-
 
 // A header that does not fit (the disk is full at the start, made by a
 // file-size limit in a child process): the run stays without protocol, so
@@ -287,7 +290,8 @@ TEST(Protocol, AFullDiskLosesWholeRowsAndSaysSoOnce) {
 TEST(Protocol, AHeaderThatCannotBeWrittenLeavesTheRunWithoutProtocol) {
   test::TempRoot root;
   const auto path = root.path() / "PROT" / "PROTOCOL.TXT";
-  const std::string earlier = " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
+  const std::string earlier =
+      " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";
   std::ofstream(path) << earlier;
   const test::ChildResult child = test::run_in_child([&] {
     ScriptedConsole con({"Voll", "Q"});

@@ -98,8 +98,8 @@ TEST(Quad, ScaledRoundingIsTheRoundingOfTheText) {
     return std::stoll(t);
   };
   static const quad POW10[] = {1.0Q, 10.0Q, 100.0Q, 1000.0Q, 10000.0Q};
-  std::vector<quad> values = {0.0Q, -0.0Q, 0x1p-16494Q, -0x1p-16400Q, 0.5Q, -0.5Q, 0.125Q, 2.5Q, 99999999999999.99Q,
-                              -99999999999999.5Q, 1e14Q - 1.0Q};
+  std::vector<quad> values = {0.0Q,   -0.0Q, 0x1p-16494Q,        -0x1p-16400Q,       0.5Q,        -0.5Q,
+                              0.125Q, 2.5Q,  99999999999999.99Q, -99999999999999.5Q, 1e14Q - 1.0Q};
   for (int n = 0; n < 30000; ++n) {
     const int d = static_cast<int>(next() % 5);
     // a half of the last digit, moved by a few units of its last bit or not at all
@@ -146,8 +146,9 @@ TEST(Quad, PairDecidesOnlyWhereEveryValueWithinTheBoundRoundsAlike) {
   Xorshift next(0x94D049BB133111EBu);
   int decided = 0, open = 0;
   for (int n = 0; n < 50000; ++n) {
-    const double hi = std::ldexp(1.0 + static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 200) - 100) *
-                      ((next() & 1) ? -1.0 : 1.0);
+    const double hi =
+        std::ldexp(1.0 + static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 200) - 100) *
+        ((next() & 1) ? -1.0 : 1.0);
     const double spacing = std::ldexp(1.0, std::ilogb(hi) - 52);
     // lo: around half a spacing (a midpoint of hi + lo), or anywhere below it
     const double offset = static_cast<double>(static_cast<std::int64_t>(next() % 64) - 32) * 0x1p-58;
@@ -177,14 +178,43 @@ TEST(Quad, PairDecidesOnlyWhereEveryValueWithinTheBoundRoundsAlike) {
 // against its nearest binary64 value, the ones next to it, the infinities and
 // NaN. A bound formed from a product of literals is the run-time product.
 TEST(Quad, ComparisonsWithABoundAreThoseOfBinary128) {
-  static const QuadBound bounds[] = {
-      0.4Q, 0.005Q, 9.2Q, 4.0Q, 0.0Q, -0.0Q, -2.5Q, -0.1Q, 1.0Q + 0x1p-53Q, 1.0Q - 0x1p-54Q, 3.0Q + 0x1p-51Q,
-      1e400Q, -1e400Q, 1e-400Q, 0x1p-1074Q, 0.55Q * 1.01325Q, 2.5Q * 1.01325Q, 62.5232Q};
+  static const QuadBound bounds[] = {0.4Q,
+                                     0.005Q,
+                                     9.2Q,
+                                     4.0Q,
+                                     0.0Q,
+                                     -0.0Q,
+                                     -2.5Q,
+                                     -0.1Q,
+                                     1.0Q + 0x1p-53Q,
+                                     1.0Q - 0x1p-54Q,
+                                     3.0Q + 0x1p-51Q,
+                                     1e400Q,
+                                     -1e400Q,
+                                     1e-400Q,
+                                     0x1p-1074Q,
+                                     0.55Q * 1.01325Q,
+                                     2.5Q * 1.01325Q,
+                                     62.5232Q};
   // each bound as the run-time product of two factors
-  const quad factors[][2] = {{0.4Q, 1}, {0.005Q, 1}, {9.2Q, 1}, {4.0Q, 1}, {0.0Q, 1}, {-0.0Q, 1}, {-2.5Q, 1},
-                             {-0.1Q, 1}, {1.0Q + 0x1p-53Q, 1}, {1.0Q - 0x1p-54Q, 1}, {3.0Q + 0x1p-51Q, 1},
-                             {1e400Q, 1}, {-1e400Q, 1}, {1e-400Q, 1}, {0x1p-1074Q, 1}, {0.55Q, 1.01325Q},
-                             {2.5Q, 1.01325Q}, {62.5232Q, 1}};
+  const quad factors[][2] = {{0.4Q, 1},
+                             {0.005Q, 1},
+                             {9.2Q, 1},
+                             {4.0Q, 1},
+                             {0.0Q, 1},
+                             {-0.0Q, 1},
+                             {-2.5Q, 1},
+                             {-0.1Q, 1},
+                             {1.0Q + 0x1p-53Q, 1},
+                             {1.0Q - 0x1p-54Q, 1},
+                             {3.0Q + 0x1p-51Q, 1},
+                             {1e400Q, 1},
+                             {-1e400Q, 1},
+                             {1e-400Q, 1},
+                             {0x1p-1074Q, 1},
+                             {0.55Q, 1.01325Q},
+                             {2.5Q, 1.01325Q},
+                             {62.5232Q, 1}};
   for (size_t k = 0; k < std::size(bounds); ++k) {
     const QuadBound& b = bounds[k];
     volatile quad first = factors[k][0];  // not folded by the compiler
@@ -219,14 +249,15 @@ TEST(Quad, ComparisonsWithABoundAreThoseOfBinary128) {
 TEST(Quad, StoredQuotientIsThatOfBinary128) {
   Xorshift next(0xBF58476D1CE4E5B9u);
   auto unit = [&] { return next.unit(); };
-  std::vector<quad> dividends = {Q_LN2, -Q_LN2, 1.0Q + 0x1p-53Q, 3.0Q, 1.0Q / 3.0Q, 0x1p-800Q, 0x1p800Q * 1.5Q, 0.0Q,
-                                 1.0Q + 0x1p-53Q + 0x1p-112Q};
+  std::vector<quad> dividends = {
+      Q_LN2, -Q_LN2, 1.0Q + 0x1p-53Q, 3.0Q, 1.0Q / 3.0Q, 0x1p-800Q, 0x1p800Q * 1.5Q, 0.0Q, 1.0Q + 0x1p-53Q + 0x1p-112Q};
   for (int n = 0; n < 10; ++n) {
     const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
     dividends.push_back(1.0Q + u);
   }
-  std::vector<double> divisors = {1.0, -1.0, 3.0, 0.5, 2.0 / 3.0, 0.0, -0.0, 5e-324, 1e-300, 1e300,
-                                  std::numeric_limits<double>::max(), INFINITY, std::nan("")};
+  std::vector<double> divisors = {
+      1.0,      -1.0,        3.0, 0.5, 2.0 / 3.0, 0.0, -0.0, 5e-324, 1e-300, 1e300, std::numeric_limits<double>::max(),
+      INFINITY, std::nan("")};
   for (int n = 0; n < 20000; ++n) {
     divisors.push_back(0.5 + unit() * 500.0);  // half-times in minutes
     divisors.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 2000) - 1000) * ((next() & 1) ? -1 : 1));
@@ -253,10 +284,24 @@ TEST(Quad, TruncationOnTheBitsIsThatOfBinary128) {
     return static_cast<std::int64_t>(t);
   };
   Xorshift next(0x2545F4914F6CDD1Du);
-  std::vector<quad> values = {0.0Q, -0.0Q, 0x1p-16494Q, -0x1p-16494Q, 0.999999Q, -0.999999Q, 1.0Q, -1.0Q,
-                              9223372036854775808.0Q, -9223372036854775808.0Q, 9223372036854775807.5Q,
-                              -9223372036854775808.5Q, -9223372036854775807.5Q, 1e300Q, -1e4000Q,
-                              wide(INFINITY), -wide(INFINITY), wide(std::nan(""))};
+  std::vector<quad> values = {0.0Q,
+                              -0.0Q,
+                              0x1p-16494Q,
+                              -0x1p-16494Q,
+                              0.999999Q,
+                              -0.999999Q,
+                              1.0Q,
+                              -1.0Q,
+                              9223372036854775808.0Q,
+                              -9223372036854775808.0Q,
+                              9223372036854775807.5Q,
+                              -9223372036854775808.5Q,
+                              -9223372036854775807.5Q,
+                              1e300Q,
+                              -1e4000Q,
+                              wide(INFINITY),
+                              -wide(INFINITY),
+                              wide(std::nan(""))};
   for (int n = 0; n < 20000; ++n) {
     const quad u = static_cast<quad>(next() >> 11) * 0x1p-53Q + static_cast<quad>(next() >> 11) * 0x1p-106Q;
     const quad x = (1.0Q + u) * q_pow(2.0Q, static_cast<quad>(static_cast<int>(next() % 80) - 10));
@@ -279,11 +324,23 @@ TEST(Quad, TruncationOnTheBitsIsThatOfBinary128) {
 // values, infinities, NaN, and divisors from 1 to beyond 2^53.
 TEST(Quad, TruncatedQuotientIsThatOfBinary128) {
   Xorshift next(0x9E3779B97F4A7C15u);
-  const std::int64_t divisors[] = {1, 2, 3, 5, 10, 60, 7, (std::int64_t{1} << 53) - 1, std::int64_t{1} << 53,
-                                   std::int64_t{1} << 60, 0, -3};
+  const std::int64_t divisors[] = {
+      1, 2, 3, 5, 10, 60, 7, (std::int64_t{1} << 53) - 1, std::int64_t{1} << 53, std::int64_t{1} << 60, 0, -3};
   for (const std::int64_t n : divisors) {
-    std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 1e-310, 0x1p52, 0x1p60, 1e300, -1e300, INFINITY,
-                                  -INFINITY, std::nan(""), 9.223372036854775807e18, -9.223372036854775808e18};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  5e-324,
+                                  -5e-324,
+                                  1e-310,
+                                  0x1p52,
+                                  0x1p60,
+                                  1e300,
+                                  -1e300,
+                                  INFINITY,
+                                  -INFINITY,
+                                  std::nan(""),
+                                  9.223372036854775807e18,
+                                  -9.223372036854775808e18};
     for (int k = 0; k < 3000; ++k) {
       values.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * 1000.0 - 100.0);
       const double multiple = static_cast<double>(static_cast<std::int64_t>(next() % 100000) - 50000) * 3.0 * 0.1;

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,8 @@ std::vector<Field> all_fields() {
   static const Records r{};
   const auto& [tissue, coef, mix, scratch, gas, env, resp, prof, deco, oxy, flags] = r;
   const auto& [PN2, PHE, PSUM, PUTOL, CEIL] = tissue;
-  const auto& [TAU_N2, A_N2, B_N2, K_N2, TAU_HE, A_HE, B_HE, K_HE, N2_MATRIX, HE_MATRIX, GFHI_N2, GFLO_N2,
-               GFHI_HE, GFLO_HE, TAU_N2_BAK, K_N2_BAK, TAU_HE_BAK, K_HE_BAK] = coef;
+  const auto& [TAU_N2, A_N2, B_N2, K_N2, TAU_HE, A_HE, B_HE, K_HE, N2_MATRIX, HE_MATRIX, GFHI_N2, GFLO_N2, GFHI_HE,
+               GFLO_HE, TAU_N2_BAK, K_N2_BAK, TAU_HE_BAK, K_HE_BAK] = coef;
   const auto& [A_MIX, B_MIX] = mix;
   const auto& [PINSP_HE, PHE_OLD, GF_STOP, GF_SLOPE] = scratch;
   const auto& [FO2, FHE, FN2] = gas;
@@ -54,27 +54,75 @@ std::vector<Field> all_fields() {
   const auto& [GF_FLAG, BUEHLMANN_ZUSCHLAG, NUMLOES, GFHI, GFLO, LAST_STOP, AR, LATENCY] = deco;
   const auto& [OTU, CNS, O2HWZ, KROOT_CNS_OT, K_CNS_OT, KROOT_P_OT, K_P_OT, ESOT, PRT, PRT_SUM, PRT_N] = oxy;
   const auto& [PROTMODE, CMD] = flags;
-  return {
-      field(r, "PN2", PN2), field(r, "PHE", PHE), field(r, "PSUM", PSUM), field(r, "PUTOL", PUTOL),
-      field(r, "CEIL", CEIL), field(r, "TAU_N2", TAU_N2), field(r, "A_N2", A_N2), field(r, "B_N2", B_N2),
-      field(r, "K_N2", K_N2), field(r, "TAU_HE", TAU_HE), field(r, "A_HE", A_HE), field(r, "B_HE", B_HE),
-      field(r, "K_HE", K_HE), field(r, "N2_MATRIX", N2_MATRIX), field(r, "HE_MATRIX", HE_MATRIX),
-      field(r, "GFHI_N2", GFHI_N2), field(r, "GFLO_N2", GFLO_N2), field(r, "GFHI_HE", GFHI_HE),
-      field(r, "GFLO_HE", GFLO_HE), field(r, "TAU_N2_BAK", TAU_N2_BAK), field(r, "K_N2_BAK", K_N2_BAK),
-      field(r, "TAU_HE_BAK", TAU_HE_BAK), field(r, "K_HE_BAK", K_HE_BAK), field(r, "A_MIX", A_MIX),
-      field(r, "B_MIX", B_MIX), field(r, "PINSP_HE", PINSP_HE), field(r, "PHE_OLD", PHE_OLD),
-      field(r, "GF_STOP", GF_STOP), field(r, "GF_SLOPE", GF_SLOPE), field(r, "FO2", FO2), field(r, "FHE", FHE),
-      field(r, "FN2", FN2), field(r, "LUFTDRUCK", LUFTDRUCK), field(r, "WASSERDICHTE", WASSERDICHTE),
-      field(r, "BESCHL", BESCHL), field(r, "WASSERTEMP", WASSERTEMP), field(r, "FT_PER_M", FT_PER_M),
-      field(r, "FSW_USN", FSW_USN), field(r, "AMV", AMV), field(r, "RQ", RQ), field(r, "VO2", VO2),
-      field(r, "TIEFE", TIEFE), field(r, "ZEIT", ZEIT), field(r, "GESZ", GESZ), field(r, "MAXT", MAXT),
-      field(r, "T_ASC_START", T_ASC_START), field(r, "FIRST_STOP", FIRST_STOP), field(r, "SAT_TTS", SAT_TTS),
-      field(r, "GF_FLAG", GF_FLAG), field(r, "BUEHLMANN_ZUSCHLAG", BUEHLMANN_ZUSCHLAG), field(r, "NUMLOES", NUMLOES),
-      field(r, "GFHI", GFHI), field(r, "GFLO", GFLO), field(r, "LAST_STOP", LAST_STOP), field(r, "AR", AR),
-      field(r, "LATENCY", LATENCY), field(r, "OTU", OTU), field(r, "CNS", CNS), field(r, "O2HWZ", O2HWZ),
-      field(r, "KROOT_CNS_OT", KROOT_CNS_OT), field(r, "K_CNS_OT", K_CNS_OT), field(r, "KROOT_P_OT", KROOT_P_OT),
-      field(r, "K_P_OT", K_P_OT), field(r, "ESOT", ESOT), field(r, "PRT", PRT), field(r, "PRT_SUM", PRT_SUM),
-      field(r, "PRT_N", PRT_N), field(r, "PROTMODE", PROTMODE), field(r, "CMD", CMD)};
+  return {field(r, "PN2", PN2),
+          field(r, "PHE", PHE),
+          field(r, "PSUM", PSUM),
+          field(r, "PUTOL", PUTOL),
+          field(r, "CEIL", CEIL),
+          field(r, "TAU_N2", TAU_N2),
+          field(r, "A_N2", A_N2),
+          field(r, "B_N2", B_N2),
+          field(r, "K_N2", K_N2),
+          field(r, "TAU_HE", TAU_HE),
+          field(r, "A_HE", A_HE),
+          field(r, "B_HE", B_HE),
+          field(r, "K_HE", K_HE),
+          field(r, "N2_MATRIX", N2_MATRIX),
+          field(r, "HE_MATRIX", HE_MATRIX),
+          field(r, "GFHI_N2", GFHI_N2),
+          field(r, "GFLO_N2", GFLO_N2),
+          field(r, "GFHI_HE", GFHI_HE),
+          field(r, "GFLO_HE", GFLO_HE),
+          field(r, "TAU_N2_BAK", TAU_N2_BAK),
+          field(r, "K_N2_BAK", K_N2_BAK),
+          field(r, "TAU_HE_BAK", TAU_HE_BAK),
+          field(r, "K_HE_BAK", K_HE_BAK),
+          field(r, "A_MIX", A_MIX),
+          field(r, "B_MIX", B_MIX),
+          field(r, "PINSP_HE", PINSP_HE),
+          field(r, "PHE_OLD", PHE_OLD),
+          field(r, "GF_STOP", GF_STOP),
+          field(r, "GF_SLOPE", GF_SLOPE),
+          field(r, "FO2", FO2),
+          field(r, "FHE", FHE),
+          field(r, "FN2", FN2),
+          field(r, "LUFTDRUCK", LUFTDRUCK),
+          field(r, "WASSERDICHTE", WASSERDICHTE),
+          field(r, "BESCHL", BESCHL),
+          field(r, "WASSERTEMP", WASSERTEMP),
+          field(r, "FT_PER_M", FT_PER_M),
+          field(r, "FSW_USN", FSW_USN),
+          field(r, "AMV", AMV),
+          field(r, "RQ", RQ),
+          field(r, "VO2", VO2),
+          field(r, "TIEFE", TIEFE),
+          field(r, "ZEIT", ZEIT),
+          field(r, "GESZ", GESZ),
+          field(r, "MAXT", MAXT),
+          field(r, "T_ASC_START", T_ASC_START),
+          field(r, "FIRST_STOP", FIRST_STOP),
+          field(r, "SAT_TTS", SAT_TTS),
+          field(r, "GF_FLAG", GF_FLAG),
+          field(r, "BUEHLMANN_ZUSCHLAG", BUEHLMANN_ZUSCHLAG),
+          field(r, "NUMLOES", NUMLOES),
+          field(r, "GFHI", GFHI),
+          field(r, "GFLO", GFLO),
+          field(r, "LAST_STOP", LAST_STOP),
+          field(r, "AR", AR),
+          field(r, "LATENCY", LATENCY),
+          field(r, "OTU", OTU),
+          field(r, "CNS", CNS),
+          field(r, "O2HWZ", O2HWZ),
+          field(r, "KROOT_CNS_OT", KROOT_CNS_OT),
+          field(r, "K_CNS_OT", K_CNS_OT),
+          field(r, "KROOT_P_OT", KROOT_P_OT),
+          field(r, "K_P_OT", K_P_OT),
+          field(r, "ESOT", ESOT),
+          field(r, "PRT", PRT),
+          field(r, "PRT_SUM", PRT_SUM),
+          field(r, "PRT_N", PRT_N),
+          field(r, "PROTMODE", PROTMODE),
+          field(r, "CMD", CMD)};
 }
 
 bool differs(const Records& a, const Records& b, const Field& f) {
@@ -198,8 +246,8 @@ const std::vector<CommandCase>& command_cases() {
        {},
        all({"FN2 FO2 FHE AMV RQ VO2 LUFTDRUCK WASSERDICHTE BESCHL WASSERTEMP",
             "BUEHLMANN_ZUSCHLAG LATENCY FIRST_STOP LAST_STOP GF_FLAG GFHI GFLO AR NUMLOES",
-            "O2HWZ TAU_N2 K_N2 TAU_HE K_HE GFHI_N2 GFLO_N2 GFHI_HE GFLO_HE", TISSUES,
-            "TIEFE MAXT ZEIT GESZ CMD", SEGMENT_ROW})},
+            "O2HWZ TAU_N2 K_N2 TAU_HE K_HE GFHI_N2 GFLO_N2 GFHI_HE GFLO_HE", TISSUES, "TIEFE MAXT ZEIT GESZ CMD",
+            SEGMENT_ROW})},
       {"!", {}, ""},
       // The exit sequence: the profile and the exposure to 0, then the last
       // row of the protocol.
@@ -325,8 +373,8 @@ TEST(RecordsWritten, EachCommandChangesOnlyWhatItsDescriptionNames) {
           !did_run ? std::set<std::string>{} : names_in(at_surface ? c.written_at_surface : c.written);
       for (const Field& f : fields) {
         if (written.count(f.name) == 0 && differs(before, p.v.r, f)) {
-          ADD_FAILURE() << state.name << ", \"" << c.keyword << "\" " << ::testing::PrintToString(c.typed)
-                        << " writes " << f.name << ", which its description does not name";
+          ADD_FAILURE() << state.name << ", \"" << c.keyword << "\" " << ::testing::PrintToString(c.typed) << " writes "
+                        << f.name << ", which its description does not name";
         }
       }
     }

@@ -35,7 +35,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
     std::vector<std::string> typed;
     std::string expected;
   } cases[] = {
-      {30.0, 25.0, {"", "", "", ""},
+      {30.0,
+       25.0,
+       {"", "", "", ""},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?\n"
@@ -47,7 +49,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        " EB Bubble Grade [0 --> 5]:     1.34\n"
        " approximated field equation:   3.36\n"
        "\n"},
-      {30.0, 25.0, {"45", "3.0", "40.0", "3000.0"},
+      {30.0,
+       25.0,
+       {"45", "3.0", "40.0", "3000.0"},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?45\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?3.0\n"
@@ -62,7 +66,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
       // A read error and values above the limits are asked again, showing
       // the refused value; 16.0 h is taken; 0 for the depth restores MAXT
       // even after 130.1 was shown; 20000.0 is taken.
-      {30.0, 25.0, {"ab", "", "16.1", "16.0", "130.1", "0", "20000.0"},
+      {30.0,
+       25.0,
+       {"ab", "", "16.1", "16.0", "130.1", "0", "20000.0"},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?ab\n"
        "  Age / Alter in years / Jahren: 30 ?\n"
@@ -78,7 +84,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        " approximated field equation:  33.85\n"
        "\n"},
       // No dive yet: the depth and air defaults are 0.0, and 0 keeps them.
-      {0.0, 0.0, {"0", "0", "0", "0"},
+      {0.0,
+       0.0,
+       {"0", "0", "0", "0"},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?0\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?0\n"
@@ -92,7 +100,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        "\n"},
       // Defaults above their limits are taken as they are (a bare 3 in the
       // F4.1 field is 0.3 h).
-      {150.0, 100.0, {"", "3", "", ""},
+      {150.0,
+       100.0,
+       {"", "3", "", ""},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?3\n"
@@ -105,7 +115,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        " approximated field equation: 164.46\n"
        "\n"},
       // No lower limit: negative values enter both formulas.
-      {30.0, 25.0, {"-5", "-2.0", "-3.0", "-100.0"},
+      {30.0,
+       25.0,
+       {"-5", "-2.0", "-3.0", "-100.0"},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?-5\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?-2.0\n"
@@ -119,7 +131,9 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
        "\n"},
       // A profile beyond any field: the default air and both results leave
       // binary64 and hold at the largest value.
-      {1e300, 1e300, {"", "", "0", ""},
+      {1e300,
+       1e300,
+       {"", "", "0", ""},
        "         you may overwrite defaults!!!\n"
        "  Age / Alter in years / Jahren: 30 ?\n"
        "  SI: surface interval / OFP [hours]. =  1.5 ?\n"
@@ -145,7 +159,8 @@ TEST(BubbleRisk, DefaultsLimitsAndEntries) {
 TEST(ReductionFactors, RepetitionFactorAndMatrix) {
   const Case cases[] = {
       // Entries outside 1..12 bring back only the second line.
-      {30.0, {"0", "13", "", "x", "1"},
+      {30.0,
+       {"0", "13", "", "x", "1"},
        "  ... der wievielte TG des Tages soll simuliert werden?  \n"
        " als einfache Zahl, N = 1 ... 12 \n"
        "0\n"
@@ -168,7 +183,8 @@ TEST(ReductionFactors, RepetitionFactorAndMatrix) {
        "  SI=  90[min]  0.968 0.928 0.893 0.862 0.834 0.810 0.789 0.770 0.754 0.739 0.726 0.715 0.704 \n"
        "  SI= 105[min]  0.975 0.946 0.920 0.897 0.877 0.859 0.843 0.829 0.817 0.806 0.797 0.788 0.781 \n"},
       // No dive yet: LAMBDA 1.
-      {0.0, {"12"},
+      {0.0,
+       {"12"},
        "  ... der wievielte TG des Tages soll simuliert werden?  \n"
        " als einfache Zahl, N = 1 ... 12 \n"
        "12\n"
@@ -184,7 +200,8 @@ TEST(ReductionFactors, RepetitionFactorAndMatrix) {
        "  SI= 105[min]  0.810 0.728 0.678 0.648 0.630 0.619 0.612 0.608 0.606 0.604 0.603 0.603 0.603 \n"},
       // A first dive at -10 m leaves LAMBDA 0: the column 0 m has no depth
       // difference over no depth scale, its CHI1 stays 1 (CHI2 * CHI3).
-      {-10.0, {"1"},
+      {-10.0,
+       {"1"},
        "  ... der wievielte TG des Tages soll simuliert werden?  \n"
        " als einfache Zahl, N = 1 ... 12 \n"
        "1\n"
@@ -201,7 +218,8 @@ TEST(ReductionFactors, RepetitionFactorAndMatrix) {
       // Just below -10 m (a state file's maximum depth) LAMBDA is negative:
       // the weights of the deeper columns grow beyond any field, the
       // largest beyond binary64, where CHI1 holds at the largest value.
-      {-10.01, {"1"},
+      {-10.01,
+       {"1"},
        "  ... der wievielte TG des Tages soll simuliert werden?  \n"
        " als einfache Zahl, N = 1 ... 12 \n"
        "1\n"
@@ -234,7 +252,9 @@ TEST(DecoStress, IndicesAtFourAscentTimes) {
   } cases[] = {
       // Exactly 13: the block, with I AIR = 1 / TAT^0.3; an empty entry is
       // MAXT / AR + 1.
-      {13.0, 25.0, {""},
+      {13.0,
+       25.0,
+       {""},
        "  deco stress indices: PrT & I (DCIEM): \n"
        "  planned time-to-surface (TTS)?\n"
        "  in minutes (min.)!  \n"
@@ -249,7 +269,9 @@ TEST(DecoStress, IndicesAtFourAscentTimes) {
        "  150 % TAT [min]:   6.50    I AIR:  0.57    I EAN/O2:   0.46    I TMX:  0.17\n"
        "  200 % TAT [min]:   8.67    I AIR:  0.52    I EAN/O2:   0.42    I TMX:  0.16\n"},
       // A negative entry brings back only the prompt.
-      {20.0, 25.0, {"-5.", "10."},
+      {20.0,
+       25.0,
+       {"-5.", "10."},
        "  deco stress indices: PrT & I (DCIEM): \n"
        "  planned time-to-surface (TTS)?\n"
        "  in minutes (min.)!  -5.\n"
@@ -265,7 +287,9 @@ TEST(DecoStress, IndicesAtFourAscentTimes) {
        "  150 % TAT [min]:  21.50    I AIR:  3.19    I EAN/O2:   2.55    I TMX:  0.96\n"
        "  200 % TAT [min]:  28.67    I AIR:  2.92    I EAN/O2:   2.34    I TMX:  0.88\n"},
       // A negative segment time has no root: the topical index is 0.
-      {20.0, -4.0, {"1.5"},
+      {20.0,
+       -4.0,
+       {"1.5"},
        "  deco stress indices: PrT & I (DCIEM): \n"
        "  planned time-to-surface (TTS)?\n"
        "  in minutes (min.)!  1.5\n"
@@ -359,17 +383,19 @@ TEST(DecoStress, ATimeBeyondBinary64HoldsAtTheLargestValue) {
     EXPECT_EQ(run.output_of(DCIEM_DECO_STRESS),
               "  deco stress indices: PrT & I (DCIEM): \n"
               "  planned time-to-surface (TTS)?\n"
-              "  in minutes (min.)!  " + entry + "\n"
-              "   max. depth / ascent rate + sum of all stop times: ******\n"
-              "   PrT value, all segments:   20.00\n"
-              "   PrT value topical segment only:  0.00\n"
-              " \n"
-              "                            DCIEM I values for air, EAN/O2 deco, trimix: \n"
-              "\n"
-              "   50 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
-              "        TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
-              "  150 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
-              "  200 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n");
+              "  in minutes (min.)!  " +
+                  entry +
+                  "\n"
+                  "   max. depth / ascent rate + sum of all stop times: ******\n"
+                  "   PrT value, all segments:   20.00\n"
+                  "   PrT value topical segment only:  0.00\n"
+                  " \n"
+                  "                            DCIEM I values for air, EAN/O2 deco, trimix: \n"
+                  "\n"
+                  "   50 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+                  "        TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+                  "  150 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n"
+                  "  200 % TAT [min]: ******    I AIR:  0.00    I EAN/O2:   0.00    I TMX:  0.00\n");
   }
 }
 

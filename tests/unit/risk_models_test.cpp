@@ -45,9 +45,27 @@ std::vector<double> shared_values(const Records& r) {
       x.push_back(y);
   }
   const PROFILE_STATE& p = r.prof;
-  for (double y : {p.TIEFE, p.ZEIT, p.GESZ, p.MAXT, p.T_ASC_START, p.FIRST_STOP, p.SAT_TTS, r.scratch.PINSP_HE,
-                   r.scratch.PHE_OLD, r.scratch.GF_STOP, r.scratch.GF_SLOPE, r.oxy.PRT, r.oxy.PRT_SUM, r.oxy.PRT_N,
-                   r.oxy.OTU, r.oxy.CNS, r.gas.FN2, r.gas.FHE, r.gas.FO2, r.env.LUFTDRUCK, r.deco.AR})
+  for (double y : {p.TIEFE,
+                   p.ZEIT,
+                   p.GESZ,
+                   p.MAXT,
+                   p.T_ASC_START,
+                   p.FIRST_STOP,
+                   p.SAT_TTS,
+                   r.scratch.PINSP_HE,
+                   r.scratch.PHE_OLD,
+                   r.scratch.GF_STOP,
+                   r.scratch.GF_SLOPE,
+                   r.oxy.PRT,
+                   r.oxy.PRT_SUM,
+                   r.oxy.PRT_N,
+                   r.oxy.OTU,
+                   r.oxy.CNS,
+                   r.gas.FN2,
+                   r.gas.FHE,
+                   r.gas.FO2,
+                   r.env.LUFTDRUCK,
+                   r.deco.AR})
     x.push_back(y);
   return x;
 }
@@ -58,9 +76,10 @@ TEST(RiskFormulas, LogisticFormsAndTheirLimits) {
     LogisticForm form;
     double expected;
   } cases[] = {
-      {0.0, LogisticForm::E, 0.5},   {0.0, LogisticForm::N, 0.5},
+      {0.0, LogisticForm::E, 0.5},    {0.0, LogisticForm::N, 0.5},
       {800.0, LogisticForm::E, 1.0},  // EXP(X) beyond binary64: the limit of the form, not inf / inf
-      {800.0, LogisticForm::N, 1.0},  {-800.0, LogisticForm::E, 0.0}, {-800.0, LogisticForm::N, 0.0},
+      {800.0, LogisticForm::N, 1.0},  {-800.0, LogisticForm::E, 0.0},
+      {-800.0, LogisticForm::N, 0.0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LOGISTIC_RISK(c.X, c.form), c.expected) << c.X;
@@ -99,7 +118,9 @@ TEST(PdcsModels, SevenModelsWithTheirBounds) {
     std::vector<std::string> typed;
     std::string expected;
   } cases[] = {
-      {30.0, 25.0, {"5."},
+      {30.0,
+       25.0,
+       {"5."},
        " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
        "5.\n"
        "  Methode I:   Southerland 1992,             P(DCS) =  0.04090\n"
@@ -129,7 +150,9 @@ TEST(PdcsModels, SevenModelsWithTheirBounds) {
       // Out of the models' range: Method II negative, the upper bound of III
       // above 1, both printed and the first in MEAN and SDEV. A negative TTS
       // and a read error are asked again; an empty line is 0.
-      {7.0, 6.0, {"-1.", "abc", ""},
+      {7.0,
+       6.0,
+       {"-1.", "abc", ""},
        " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
        "-1.\n"
        " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
@@ -161,7 +184,9 @@ TEST(PdcsModels, SevenModelsWithTheirBounds) {
        "  SDEV =  0.17862                            MEAN   =  0.07390\n"
        "  ************************************************************\n"},
       // A bare 5 in the F7.2 field is 0.05 min.
-      {30.0, 25.0, {"5"},
+      {30.0,
+       25.0,
+       {"5"},
        " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
        "5\n"
        "  Methode I:   Southerland 1992,             P(DCS) =  0.04090\n"
@@ -190,7 +215,9 @@ TEST(PdcsModels, SevenModelsWithTheirBounds) {
        "  ************************************************************\n"},
       // A maximum depth beyond any field: the PME sum, the NEDU depth and the
       // mean and deviation of the main values hold at the largest value.
-      {1e308, 25.0, {"5."},
+      {1e308,
+       25.0,
+       {"5."},
        " Eingabe der TTS (fuer Methoden IVa  und IVb) in min: \n"
        "5.\n"
        "  Methode I:   Southerland 1992,             P(DCS) =  1.00000\n"

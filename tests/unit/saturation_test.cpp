@@ -21,27 +21,27 @@ namespace {
 const char* const NOT_READ = "--- not read ---";
 
 const std::vector<std::int64_t> UPWARD = {
-    1, 8, 15, 23, 30, 38, 46, 53, 61, 69,                    // 20 - 120 ft
-    77, 85, 94, 102, 110, 118, 127, 135, 143, 152,           // 120 - 220 ft
-    160, 169, 177, 186, 194, 203, 211, 220, 229, 237,        // 220 - 320 ft
-    246, 255, 263, 272, 281, 290, 298, 307, 316, 325,        // 320 - 420 ft
-    334, 343, 351, 360, 369, 378, 387, 396, 405, 414,        // 420 - 520 ft
-    423, 432, 440, 449, 458, 467, 476, 485, 494, 503,        // 520 - 620 ft
-    512, 521, 531, 540, 549, 558, 567, 576, 585, 594,        // 620 - 720 ft
-    603, 612, 621, 630, 639, 649, 658, 667, 676, 685,        // 720 - 820 ft
-    694, 703, 713, 722, 731, 740, 749, 758, 768, 777,        // 820 - 920 ft
-    786, 795, 804, 814, 823, 832, 841, 850,                  // 920 - 1000 ft
+    1,   8,   15,  23,  30,  38,  46,  53,  61,  69,   // 20 - 120 ft
+    77,  85,  94,  102, 110, 118, 127, 135, 143, 152,  // 120 - 220 ft
+    160, 169, 177, 186, 194, 203, 211, 220, 229, 237,  // 220 - 320 ft
+    246, 255, 263, 272, 281, 290, 298, 307, 316, 325,  // 320 - 420 ft
+    334, 343, 351, 360, 369, 378, 387, 396, 405, 414,  // 420 - 520 ft
+    423, 432, 440, 449, 458, 467, 476, 485, 494, 503,  // 520 - 620 ft
+    512, 521, 531, 540, 549, 558, 567, 576, 585, 594,  // 620 - 720 ft
+    603, 612, 621, 630, 639, 649, 658, 667, 676, 685,  // 720 - 820 ft
+    694, 703, 713, 722, 731, 740, 749, 758, 768, 777,  // 820 - 920 ft
+    786, 795, 804, 814, 823, 832, 841, 850,            // 920 - 1000 ft
 };
 const std::vector<std::int64_t> DOWNWARD = {
-    57, 70, 83, 96, 108, 121, 133, 146, 158, 170,            // 20 - 120 ft
-    182, 194, 206, 218, 230, 242, 253, 265, 277, 288,        // 120 - 220 ft
-    300, 312, 323, 335, 346, 358, 369, 380, 392, 403,        // 220 - 320 ft
-    415, 426, 437, 448, 460, 471, 482, 493, 505, 516,        // 320 - 420 ft
-    527, 538, 549, 561, 572, 583, 594, 605, 616, 627,        // 420 - 520 ft
-    638, 649, 660, 672, 683, 694, 705, 716, 727, 738,        // 520 - 620 ft
-    749, 760, 771, 782, 793, 803, 814, 825, 836, 847,        // 620 - 720 ft
-    858, 869, 880, 891, 902, 913, 924, 934, 945, 956,        // 720 - 820 ft
-    967, 978, 969, 1000,                                     // 820 - 860 ft
+    57,  70,  83,  96,   108, 121, 133, 146, 158, 170,  // 20 - 120 ft
+    182, 194, 206, 218,  230, 242, 253, 265, 277, 288,  // 120 - 220 ft
+    300, 312, 323, 335,  346, 358, 369, 380, 392, 403,  // 220 - 320 ft
+    415, 426, 437, 448,  460, 471, 482, 493, 505, 516,  // 320 - 420 ft
+    527, 538, 549, 561,  572, 583, 594, 605, 616, 627,  // 420 - 520 ft
+    638, 649, 660, 672,  683, 694, 705, 716, 727, 738,  // 520 - 620 ft
+    749, 760, 771, 782,  793, 803, 814, 825, 836, 847,  // 620 - 720 ft
+    858, 869, 880, 891,  902, 913, 924, 934, 945, 956,  // 720 - 820 ft
+    967, 978, 969, 1000,                                // 820 - 860 ft
 };
 
 TEST(ExcursionTables, AgreeWithASecondTranscription) {
@@ -60,14 +60,14 @@ TEST(ExcursionTables, LookupsByStorageDepthStayInsideTheTables) {
     double DEPTH_FT;
     std::optional<std::int64_t> shallowest, deepest;
   } cases[] = {
-      {40 * 3.28083, 85, 194},                  // MAXT 40: entries 12 and 12
-      {9.3 * 3.28083, 8, 70},                   // the shallowest storage of "SAT"
-      {20, 1, 57},                              // entries 1
-      {849.9999999999999, 713, 969},            // just below 850 ft: entries 83
-      {850, 722, 1000},                         // exactly 850 ft: entries 84
-      {850.0000000000001, 722, 1000},           // the caller offers no downward excursion here
-      {999.9999999999999, 850, std::nullopt},   // entry 98 of the upward table
-      {1000, std::nullopt, std::nullopt},       // entry 99 does not exist
+      {40 * 3.28083, 85, 194},                 // MAXT 40: entries 12 and 12
+      {9.3 * 3.28083, 8, 70},                  // the shallowest storage of "SAT"
+      {20, 1, 57},                             // entries 1
+      {849.9999999999999, 713, 969},           // just below 850 ft: entries 83
+      {850, 722, 1000},                        // exactly 850 ft: entries 84
+      {850.0000000000001, 722, 1000},          // the caller offers no downward excursion here
+      {999.9999999999999, 850, std::nullopt},  // entry 98 of the upward table
+      {1000, std::nullopt, std::nullopt},      // entry 99 does not exist
       {5000, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -103,9 +103,9 @@ TEST(SaturationProcedures, BandsByStorageDepth) {
     std::vector<std::string> lines;
   } cases[] = {
       {10,
-       {"  ascent time from  10.0 to 0 m:     10.0 hours (h) ",      // MT92
-        "  ascent time from  10.0 to 0 m:     15.0 hours (h) ",      // NORMAM-15
-        "  ascent time from  10.0 to 0 m:     16.5 hours (h) "}},    // USN 1991, with 0.5 h
+       {"  ascent time from  10.0 to 0 m:     10.0 hours (h) ",    // MT92
+        "  ascent time from  10.0 to 0 m:     15.0 hours (h) ",    // NORMAM-15
+        "  ascent time from  10.0 to 0 m:     16.5 hours (h) "}},  // USN 1991, with 0.5 h
       // Exactly 15 m and 20 m take the shallow lines.
       {15,
        {"  ascent time from  15.0 to 0 m:     15.0 hours (h) ", "  ascent time from  15.0 to 0 m:     22.5 hours (h) ",
@@ -149,16 +149,16 @@ TEST(SaturationProcedures, Usn2018TimeToSurfaceByBand) {
     double MAXT;
     double SAT_TTS;
   } cases[] = {
-      {10, 10.936132983377078},               // 3 ft/h, not split
-      {15.6308, 24.7},                        // just above the 50 ft limit, split
+      {10, 10.936132983377078},  // 3 ft/h, not split
+      {15.6308, 24.7},           // just above the 50 ft limit, split
       {15.7, 24.756758530183724},
       {31.2616, 37.2},
       {31.3, 37.2251968503937},
-      {40, 50.93385826771653},                // 5 ft/h, 2 days + 2.93 h
-      {100 / 3.28083, 36.879537342484625},    // 100 ft, 4 ft/h
+      {40, 50.93385826771653},              // 5 ft/h, 2 days + 2.93 h
+      {100 / 3.28083, 36.879537342484625},  // 100 ft, 4 ft/h
       {62.5232, 73.2},
       {62.6, 73.24199475065618},
-      {100, 101.69256342957131},              // 6 ft/h, 4 days + 5.69 h
+      {100, 101.69256342957131},  // 6 ft/h, 4 days + 5.69 h
   };
   for (const auto& c : cases) {
     Chain chain(c.MAXT);
@@ -257,7 +257,7 @@ TEST(SaturationExcursions, NoneFrom1000FeetOn) {
 TEST(SaturationGas, MinimalCompressionTime) {
   const struct {
     double MAXT, COMP_MIN0;
-  } cases[] = {{10, 1.1111111111111112}, {18, 2.0},   {18.1, 2.0333333333333337}, {76, 21.333333333333332},
+  } cases[] = {{10, 1.1111111111111112},   {18, 2.0},    {18.1, 2.0333333333333337},  {76, 21.333333333333332},
                {76.1, 28.099999999999994}, {228, 180.0}, {228.1, 256.16666666666663}, {300, 376.0}};
   for (const auto& c : cases) EXPECT_EQ(sat_minimal_compression_time(c.MAXT), c.COMP_MIN0) << c.MAXT;
 }
@@ -330,8 +330,8 @@ TEST(SaturationGas, Entries) {
         "  i.e. ca.:    1 tanks @  198 [bar]  with   50 [L] water capacity."}},
       // A refused value is shown by the next prompt; negative values are taken.
       {"refusals and negative entries",
-       {"Y", "17", "-3", "151", "", "x", "", "6", "", "601", "", "601", "", "800", "", "501", "", "5001", "", "501",
-        "-50"},
+       {"Y",   "17", "-3",  "151", "",    "x", "",     "6", "",    "601", "",
+        "601", "",   "800", "",    "501", "",  "5001", "",  "501", "-50"},
        {"  number of divers (1 - 16) =  17 ?-3", "  chamber volume in [m**3] = 151 ?",
         "  max. oxygen consumption [L/min] =  6 ?", "  max. bottom depth [m] = 100 ?601",
         "  bottom time [hours] = 601 ?", "  minimal compression time [min] = 801 ?",
@@ -393,8 +393,8 @@ TEST(SaturationChain, ThePreconditionAndTheDensityLeftBehind) {
   EXPECT_EQ(at92.screen.find("INFO USN SAT"), std::string::npos);
   EXPECT_EQ(at92.unread, 0u);
   test::TempRoot root2;
-  const test::SessionResult at93 = test::run_session(
-      {"c", "D", "9.3", "60.", "SAT", "", "", "N", "N", "CLR", "Z", "", "", "Q"}, root2.path());
+  const test::SessionResult at93 =
+      test::run_session({"c", "D", "9.3", "60.", "SAT", "", "", "N", "N", "CLR", "Z", "", "", "Q"}, root2.path());
   EXPECT_NE(at93.screen.find("  INFO USN SAT Compression Rates: "), std::string::npos);
   // "CLR" brings the density back; before it the chain had set 999.6.
   EXPECT_NE(at93.screen.find("  Wasserdichte:  998.403  Wassertemperatur:   20.00"), std::string::npos);

@@ -7,14 +7,15 @@
 // starts with "pipe_" also run through the built program with a pipe.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <sys/wait.h>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "shell/main_loop.hpp"
@@ -99,8 +100,8 @@ TEST_P(PipedSession, BinaryOnAPipeShowsTheSameScreen) {
   const size_t at = expected.find(test_banner);
   if (at != std::string::npos) expected.replace(at, test_banner.size(), banner_text(this_build()));
 
-  const std::string command = "VUNO_HOME='" + root.path().string() + "' '" VUNO_BINARY "' < '" +
-                              session_file(name, ".in").string() + "'";
+  const std::string command =
+      "VUNO_HOME='" + root.path().string() + "' '" VUNO_BINARY "' < '" + session_file(name, ".in").string() + "'";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string screen;
@@ -156,8 +157,7 @@ TEST(Memory, RunningOutEndsTheRunAsTheEndOfTheInputDoesWithStatusOne) {
   EXPECT_EQ(err.str(), "vuno: kein Speicher mehr frei; das Programm endet\n");
   // Nothing more is read; the farewell and the closing row follow.
   EXPECT_EQ(con.unread(), 3u);
-  EXPECT_NE(con.screen().find("zurueck mit EXIT\nls\n See you later alligator\n"), std::string::npos)
-      << con.screen();
+  EXPECT_NE(con.screen().find("zurueck mit EXIT\nls\n See you later alligator\n"), std::string::npos) << con.screen();
   const std::string protocol = read_file(root.path() / "PROT" / "PROTOCOL.TXT");
   const std::string last_row =
       " X    0.0      0.0      0.0  0.79 0.21 0.00    0.     0.       0.      0.     0.00       0.0\n";

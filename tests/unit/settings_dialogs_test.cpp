@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "shell/commands.hpp"
-#include "shell/water.hpp"
 #include "shell/setup.hpp"
+#include "shell/water.hpp"
 #include "support/session.hpp"
 #include "tissue/formulas.hpp"
 
@@ -99,7 +99,7 @@ TEST(SettingsDialogs, GradientFactorsSetTheFlag) {
   };
   const Case cases[] = {
       {{"1.6", "0", "0.3", "1.6", "-0.0001", "0.85"}, 'N', 0.3, 0.85, 'S'},
-      {{"1.", ""}, 'S', 1.0, 1.0, 'N'},  // an empty low factor means 1.0
+      {{"1.", ""}, 'S', 1.0, 1.0, 'N'},   // an empty low factor means 1.0
       {{"1.", "0"}, 'V', 1.0, 1.0, 'N'},  // a flag from a coefficient file is replaced
       {{"1.", "0.9"}, 'V', 1.0, 0.9, 'S'},
       {{"1.5", "1.5"}, 'N', 1.5, 1.5, 'S'},
@@ -119,7 +119,6 @@ TEST(SettingsDialogs, GradientFactorsSetTheFlag) {
     EXPECT_EQ(p.con.unread(), 1u);
   }
 }
-
 
 TEST(SettingsDialogs, WorkloadRescalesTheMiddleCompartmentsFromTheRestorePoint) {
   const DialogRun run(VO2_WORKLOAD_INPUT, {"1.25", "1."});

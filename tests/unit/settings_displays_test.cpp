@@ -9,8 +9,8 @@
 #include <string>
 
 #include "prognosis/commands.hpp"
-#include "tissue/commands.hpp"
 #include "support/session.hpp"
+#include "tissue/commands.hpp"
 #include "tissue/desaturation.hpp"
 #include "tissue/formulas.hpp"
 
@@ -117,7 +117,8 @@ const char* const O_AFTER_AIR_DIVE = R"( I: 1  Entsaettigungszeit:   22.22 min. 
 )";
 
 // O after 40 min at 30 m with 1.5 bar at the surface
-const char* const O_AFTER_AIR_DIVE_HIGH_SURFACE_PRESSURE = R"( I: 1  Entsaettigungszeit:   99.99 min.       Zeit bis Flug:    2.41 min.
+const char* const O_AFTER_AIR_DIVE_HIGH_SURFACE_PRESSURE =
+    R"( I: 1  Entsaettigungszeit:   99.99 min.       Zeit bis Flug:    2.41 min.
  I: 2  Entsaettigungszeit:   99.99 min.       Zeit bis Flug:   10.44 min.
  I: 3  Entsaettigungszeit:   99.99 min.       Zeit bis Flug:   20.92 min.
  I: 4  Entsaettigungszeit:   99.99 min.       Zeit bis Flug:   36.65 min.
@@ -290,7 +291,7 @@ TEST(SettingsDisplays, ShownTimeUnits) {
     const char* unit;
   };
   const Case cases[] = {
-      {0.0, 0.0, " -- "},   {-0.0, 0.0, " -- "},       {-3.5, 0.0, " -- "},  {0.004, 0.004, "min."},
+      {0.0, 0.0, " -- "},     {-0.0, 0.0, " -- "},  {-3.5, 0.0, " -- "},    {0.004, 0.004, "min."},
       {120.0, 120.0, "min."}, {300.0, 5.0, "  h."}, {99.99, 99.99, "min."},
   };
   for (const Case& c : cases) {

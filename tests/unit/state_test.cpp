@@ -10,7 +10,6 @@ using namespace vuno;
 
 namespace {
 
-
 // ln 2 / TAU worked out to 35 digits, rounded once to binary64.
 double rate(const char* decimal) { return std::strtod(decimal, nullptr); }
 
@@ -43,9 +42,9 @@ TEST(State, SetUpOnceFormsRateConstantsAndTheRestorePoint) {
   EXPECT_EQ(r.coef.HE_MATRIX.str(), "ZH-L 16A  ");
   EXPECT_EQ(r.env.FT_PER_M, 3.28083);
   EXPECT_EQ(r.env.FSW_USN, 32.6336);
-  EXPECT_EQ(r.coef.K_N2[1], rate("0.1732867951399863273543080303645442"));   // ln 2 / 4
+  EXPECT_EQ(r.coef.K_N2[1], rate("0.1732867951399863273543080303645442"));      // ln 2 / 4
   EXPECT_EQ(r.coef.K_N2[16], rate("0.0010915703630865280463263497975719316"));  // ln 2 / 635
-  EXPECT_EQ(r.coef.K_HE[1], rate("0.45903786792049357969546810618330369"));  // ln 2 / 1.51 (the binary64 of 1.51)
+  EXPECT_EQ(r.coef.K_HE[1], rate("0.45903786792049357969546810618330369"));     // ln 2 / 1.51 (the binary64 of 1.51)
   for (int i = 1; i <= 16; ++i) {
     EXPECT_EQ(r.coef.TAU_N2_BAK[i], r.coef.TAU_N2[i]);
     EXPECT_EQ(r.coef.K_N2_BAK[i], r.coef.K_N2[i]);

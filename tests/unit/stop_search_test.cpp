@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
-#include "prognosis/stop_search.hpp"
 #include "prognosis/commands.hpp"
+#include "prognosis/stop_search.hpp"
 #include "shell/commands.hpp"
-#include "tissue/commands.hpp"
 #include "support/session.hpp"
-#include "tissue/formulas.hpp"
 #include "support/xorshift.hpp"
+#include "tissue/commands.hpp"
+#include "tissue/formulas.hpp"
 
 using namespace vuno;
 using vuno::test::Xorshift;
@@ -27,8 +27,8 @@ TEST(StopSearch, FirstStopLiesOneGridStepBelowTheCeiling) {
     std::int64_t grid;
     std::int64_t fs;
   } cases[] = {
-      {0.0, 3, 3}, {2.99, 3, 3}, {3.0, 3, 6}, {5.9, 3, 6}, {6.0, 3, 9}, {34.65, 3, 36},
-      {9.9, 5, 10}, {10.0, 5, 15}, {4.99, 5, 5},
+      {0.0, 3, 3},    {2.99, 3, 3}, {3.0, 3, 6},   {5.9, 3, 6},  {6.0, 3, 9},
+      {34.65, 3, 36}, {9.9, 5, 10}, {10.0, 5, 15}, {4.99, 5, 5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FIRST_STOP_DEPTH(c.ceiling, c.grid), std::optional<std::int64_t>(c.fs)) << c.ceiling;
@@ -58,16 +58,16 @@ TEST(StopSearch, LargestCeilingHoldsBeyondTheRange) {
 TEST(StopSearch, StopMinutesInBinary64AreThoseOfBinary128) {
   Xorshift next(0x9E3779B97F4A7C15u);
   auto unit = [&] { return next.unit(); };
-  std::vector<double> rates = {9.0, 10.0, 3.0, 1.0, 7.0, 0.1, 18.0, 0.0, -9.0, 1e-300, 1e300, 5e-324,
-                               std::numeric_limits<double>::infinity()};
+  std::vector<double> rates = {
+      9.0, 10.0, 3.0, 1.0, 7.0, 0.1, 18.0, 0.0, -9.0, 1e-300, 1e300, 5e-324, std::numeric_limits<double>::infinity()};
   for (int n = 0; n < 40; ++n) rates.push_back(0.5 + unit() * 30.0);
   std::vector<double> offsets = {0.0, -0.0, 1e-300, -1e-300};
   for (int k = 1; k <= 4; ++k) offsets.insert(offsets.end(), {k * 0x1p-52, -k * 0x1p-52, k * 0x1p-46, -k * 0x1p-46});
   const double LARGEST = std::numeric_limits<double>::max();
   for (const double AR : rates) {
     const StopTravel travel(AR);
-    std::vector<double> times = {0.0, -0.0, 5e-324, 0.5, 2.0 / 3.0, 1e15, 0x1p50, 0x1p52, 0x1p60, LARGEST, -1.0,
-                                 -2.5, -LARGEST};
+    std::vector<double> times = {0.0,    -0.0,   5e-324,  0.5,  2.0 / 3.0, 1e15,    0x1p50,
+                                 0x1p52, 0x1p60, LARGEST, -1.0, -2.5,      -LARGEST};
     for (int n = 0; n < 600; ++n) {
       times.push_back(unit() * 200.0);
       times.push_back(std::ldexp(1.0 + unit(), static_cast<int>(next() % 120) - 60));
@@ -88,9 +88,25 @@ TEST(StopSearch, StopMinutesInBinary64AreThoseOfBinary128) {
 // trunc(t) + 1 in binary64 is the binary128 value for every binary64 t.
 TEST(StopSearch, WholeMinutesOfABinary64TimeAreThoseOfBinary128) {
   const double LARGEST = std::numeric_limits<double>::max();
-  std::vector<double> times = {0.0, -0.0, 0.5, -0.5, 0.999999999999, 1.0, -1.0, 0x1p52 - 0.5, 0x1p52, 0x1p52 + 1,
-                               0x1p53, 0x1p53 + 2, 0x1p112, 0x1p113, LARGEST, -LARGEST, 5e-324,
-                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<double> times = {0.0,
+                               -0.0,
+                               0.5,
+                               -0.5,
+                               0.999999999999,
+                               1.0,
+                               -1.0,
+                               0x1p52 - 0.5,
+                               0x1p52,
+                               0x1p52 + 1,
+                               0x1p53,
+                               0x1p53 + 2,
+                               0x1p112,
+                               0x1p113,
+                               LARGEST,
+                               -LARGEST,
+                               5e-324,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
   std::uint64_t bits = 0x3FF0000000000001u;
   for (int n = 0; n < 20000; ++n) {
     bits = bits * 6364136223846793005u + 1442695040888963407u;
@@ -183,7 +199,8 @@ TEST(StopSearch, AStopTimeBeyondBinary64BelowZeroNeverLeads) {
   } cases[] = {
       {'N', DECO_PROGNOSIS, "    3m Stopp Prognose Dekozeit:     1.0  Komp.#: 10\n"},
       {'S', DECO_PROGNOSIS_GF, " 3m Stopp Prognose Dekozeit:     1.0  GF =  1.0000  Komp.#: 10\n"},
-      {'V', DECO_PROGNOSIS_VGM, " 3m Stopp Prognose VGM Deko:      1.0  Komp..:10 GFHI:  1.00 GFLO:  1.00 GF =  1.00\n"},
+      {'V', DECO_PROGNOSIS_VGM,
+       " 3m Stopp Prognose VGM Deko:      1.0  Komp..:10 GFHI:  1.00 GFLO:  1.00 GF =  1.00\n"},
       {'N', DECO_PROGNOSIS_ASY, " 3m Stopp Prognose Dekozeit:   1.00  Komp.#: 10\n"},
   };
   for (const auto& c : cases) {
@@ -211,8 +228,9 @@ struct Schedule {
 };
 
 TEST(StopSearch, LastStopRuleWithItsShownDepths) {
-  const std::string deeper = "  Deko Prognose: \n"
-                             "    9m Stopp Prognose Dekozeit:     3.0  Komp.#:  3\n";
+  const std::string deeper =
+      "  Deko Prognose: \n"
+      "    9m Stopp Prognose Dekozeit:     3.0  Komp.#:  3\n";
   const struct {
     double last_stop;
     std::string lines;
@@ -230,9 +248,10 @@ TEST(StopSearch, LastStopRuleWithItsShownDepths) {
                      " TTS =     40.0 min     0:40.0(Std:Min)\n"},
       {7.5, deeper + "    7m Stopp Prognose Dekozeit:    33.0  Komp.#:  6\n"
                      " TTS =     40.0 min     0:40.0(Std:Min)\n"},
-      {9.0, "  Deko Prognose: \n"
-            "    9m Stopp Prognose Dekozeit:    56.0  Komp.#:  7\n"
-            " TTS =     60.0 min     1: 0.0(Std:Min)\n"},
+      {9.0,
+       "  Deko Prognose: \n"
+       "    9m Stopp Prognose Dekozeit:    56.0  Komp.#:  7\n"
+       " TTS =     60.0 min     1: 0.0(Std:Min)\n"},
   };
   for (const auto& c : cases) {
     Schedule s("40.", "30.");
