@@ -114,6 +114,10 @@ machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev
 check "the fuzz set adds clang and its run-times" 0 "$update
 apt-get install -y -q --no-install-recommends clang libclang-rt-dev [DEBIAN_FRONTEND=noninteractive]" "" fuzz
 
+machine 0 nosudo "g++ make cmake pkg-config libcairo2-dev libpng-dev libsdl2-dev fonts-dejavu-core" ok
+check "the format set adds clang-format" 0 "$update
+apt-get install -y -q --no-install-recommends clang-format [DEBIAN_FRONTEND=noninteractive]" "" format
+
 machine 0 nosudo "" ok
 check "an unknown set is refused" 2 "" "unknown set 'test'" test
 
