@@ -28,6 +28,8 @@ volatile sig_atomic_t recorded_signal = 0;
 // for descriptors (the program's mask without those ending signals) and of
 // the waits for a child (without SIGCHLD too).
 bool taken_over = false;
+// Whether an InterruptsIgnored lives: a pending SIGINT is then the command's.
+bool interrupts_ignored = false;
 sigset_t ignored_at_start;
 sigset_t ending_taken;
 sigset_t wait_mask;
@@ -113,6 +115,10 @@ int ending_signal() {
   sigset_t pending;
   if (recorded_signal == 0 && taken_over && ::sigpending(&pending) == 0) {
     for (const int s : ENDING_SIGNALS) {
+      // A Ctrl-C that reached the program while it waits for a command is
+      // held back and ignored: it was meant for the command, and it is
+      // discarded once the command has ended.
+      if (s == SIGINT && interrupts_ignored) continue;
       if (sigismember(&ending_taken, s) == 1 && sigismember(&pending, s) == 1) {
         record_signal(s);
         break;
@@ -170,6 +176,7 @@ InterruptsIgnored::InterruptsIgnored() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &old_int_);
   ::sigaction(SIGQUIT, &ignore, &old_quit_);
+  interrupts_ignored = true;
 }
 
 InterruptsIgnored::~InterruptsIgnored() {
@@ -180,6 +187,7 @@ InterruptsIgnored::~InterruptsIgnored() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, nullptr);
+  interrupts_ignored = false;
   ::sigaction(SIGINT, &old_int_, nullptr);
   ::sigaction(SIGQUIT, &old_quit_, nullptr);
 }

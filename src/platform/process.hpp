@@ -67,6 +67,9 @@ ChildChange wait_for_child(pid_t pid, int& status, bool ending_seen);
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while it
 // waits for its command: Ctrl-C on the terminal is meant for the command.
+// One that comes meanwhile never asks the run to end, also when it arrives
+// while the signals are held back (it stays pending then, and its end
+// discards it); one recorded or pending before it began still does.
 class InterruptsIgnored {
  public:
   InterruptsIgnored();
