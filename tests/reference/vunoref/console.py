@@ -1,5 +1,6 @@
 """The text window of a piped run: output lines, "$" prompts and one typed
-line per read, each line read echoed behind its prompt.
+line per read, each line read echoed behind its prompt (a control character
+in it shown in caret form, as a terminal echoes it).
 
 Every output piece carries a flag: True when it holds a number the model
 computed (a derived value), False for fixed texts, prompts and echoes, None
@@ -11,6 +12,8 @@ any of its pieces is.
 from __future__ import annotations
 
 from collections import deque
+
+from .fields import caret
 
 
 class InputEnded(Exception):
@@ -56,7 +59,7 @@ class Console:
         if s is None:
             raise InputEnded()
         self.read_log.append(s)
-        self.put(s)
+        self.put(caret(s))
         self._end()
         self.open = False
         return s

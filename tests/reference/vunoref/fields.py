@@ -204,6 +204,22 @@ def printable(text: str) -> str:
     return "".join("?" if c != "\t" and is_control(c) else c for c in utf8_chars(text))
 
 
+def caret(text: str) -> str:
+    """A typed line as the echo of a piped run shows it: each control but
+    tab in caret form, ^@ .. ^_ for C0, ^? for DEL, M-^@ .. M-^_ for C1."""
+    shown = []
+    for c in utf8_chars(text):
+        if c == "\t" or not is_control(c):
+            shown.append(c)
+            continue
+        data = c.encode("latin-1")
+        code = data[0] if len(data) == 1 else ord(data.decode("utf-8"))
+        meta = "M-" if code >= 0x80 else ""
+        code &= 0x7F
+        shown.append(meta + "^" + ("?" if code == 0x7F else chr(code + 0x40)))
+    return "".join(shown)
+
+
 def read_text(line: str, w: int) -> str:
     """The comment: w characters, blank-padded to w, controls shown as '?'."""
     chars = utf8_chars(line)[:w]
