@@ -130,7 +130,8 @@ void DrawingSurface::page_complete(const FilePath& picture) {
     if (!start(why)) break;
     const long long until = now_ms() + DRAW_TIMEOUT_MS;
     Fault fault = Fault::GONE;
-    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault)) drawn = await_drawn(until, fault);
+    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault))
+      drawn = await_message(DrawMessage::DRAWN, until, fault);
     if (!drawn) {
       // The run ends at the next read, as a signal asked: no page, and
       // nothing to say about the drawing program.
@@ -153,7 +154,7 @@ void DrawingSurface::page_complete(const FilePath& picture) {
       drawn->png.empty() ? FileResult(FileResult::Fault::SYSTEM, EIO) : write_file_bytes(picture, drawn->png);
   if (drawn->window == WindowState::PENDING) {
     Fault fault = Fault::GONE;
-    std::optional<DrawnPage> window = await_window(now_ms() + DISPLAY_TIMEOUT_MS, fault);
+    std::optional<DrawnPage> window = await_message(DrawMessage::WINDOW, now_ms() + DISPLAY_TIMEOUT_MS, fault);
     if (fault == Fault::ENDING) {
       stop(true);
       return;
@@ -369,14 +370,16 @@ bool DrawingSurface::receive_ready() {
   return true;  // more may be waiting: it is read at the next look
 }
 
-std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fault) {
+std::optional<DrawnPage> DrawingSurface::await_message(DrawMessage kind, long long until, Fault& fault) {
   bool alive = true;
   for (;;) {
     // Enter or a close from a window shown before belong to that page.
     // What the drawing program sent before it went still counts.
     while (auto m = reader_.next()) {
-      if (m->first != DrawMessage::DRAWN) continue;
+      if (m->first != kind) continue;
       std::optional<DrawnPage> page = decode_drawn(m->second);
+      // What the window did is never "not yet shown".
+      if (page && kind == DrawMessage::WINDOW && page->window == WindowState::PENDING) page.reset();
       if (!page) fault = Fault::NONSENSE;
       return page;
     }
@@ -389,45 +392,6 @@ std::optional<DrawnPage> DrawingSurface::await_drawn(long long until, Fault& fau
       return std::nullopt;
     }
     // Checked at every look, however much keeps arriving.
-    const long long left = until - now_ms();
-    if (left <= 0) {
-      fault = Fault::SILENT;
-      return std::nullopt;
-    }
-    pollfd p{socket_, POLLIN, 0};
-    const int ready = wait_for_descriptors(&p, 1, static_cast<int>(left));
-    if (ready < 0 && ending_signal() != 0) {
-      fault = Fault::ENDING;
-      return std::nullopt;
-    }
-    if (ready < 0 && errno != EINTR) {
-      fault = Fault::GONE;
-      return std::nullopt;
-    }
-    if (ready > 0) alive = receive_ready();
-  }
-}
-
-std::optional<DrawnPage> DrawingSurface::await_window(long long until, Fault& fault) {
-  bool alive = true;
-  for (;;) {
-    while (auto m = reader_.next()) {
-      if (m->first != DrawMessage::WINDOW) continue;
-      std::optional<DrawnPage> window = decode_drawn(m->second);
-      if (!window || window->window == WindowState::PENDING) {
-        fault = Fault::NONSENSE;
-        return std::nullopt;
-      }
-      return window;
-    }
-    if (reader_.broken()) {
-      fault = Fault::NONSENSE;
-      return std::nullopt;
-    }
-    if (!alive) {
-      fault = Fault::GONE;
-      return std::nullopt;
-    }
     const long long left = until - now_ms();
     if (left <= 0) {
       fault = Fault::SILENT;

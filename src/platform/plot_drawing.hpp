@@ -70,10 +70,6 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // Why the drawing program failed, as said on standard error; one that has
   // gone is stopped first, so that its end can be told.
   std::string failure(Fault fault);
-  // What the window did with a page drawn as PENDING, waiting for it until
-  // `until`; empty, with the fault, when the display or the drawing program
-  // did not answer.
-  std::optional<DrawnPage> await_window(long long until, Fault& fault);
   // The page's file written, and the one line on standard error that says
   // where it went and why it is not shown.
   void save(const FilePath& picture, const std::string& png, const std::string& note);
@@ -85,11 +81,13 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // amount, so that a drawing program that floods the socket never keeps
   // its caller reading; false when the drawing program has gone.
   bool receive_ready();
-  // The drawn page, waiting for it until `until`; empty, with the fault,
-  // when the drawing program fails, breaks the channel or takes too long,
-  // or when a signal asks the run to end (the waits of `send` and of this
-  // let the signals that end a run in, as the console's waits do).
-  std::optional<DrawnPage> await_drawn(long long until, Fault& fault);
+  // The next message of the `kind` DRAWN (the drawn page) or WINDOW (what
+  // the window did with a page drawn as PENDING), waiting for it until
+  // `until`; empty, with the fault, when the drawing program or the display
+  // fails, breaks the channel or takes too long, or when a signal asks the
+  // run to end (the waits of `send` and of this let the signals that end a
+  // run in, as the console's waits do).
+  std::optional<DrawnPage> await_message(DrawMessage kind, long long until, Fault& fault);
 
   Diagnostics& err_;
   bool windows_;
