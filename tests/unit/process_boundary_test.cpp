@@ -422,6 +422,13 @@ long long bytes_read(pid_t pid) {
   return at == std::string::npos ? -1 : std::strtoll(io.c_str() + at + 6, nullptr, 10);
 }
 
+// What a bounded line may add to the program's memory at the most: its kept
+// 256 KiB and the buffers around it, far below the tens of MB an unbounded
+// line would take. Measured as growth, so that a build with sanitizers,
+// whose run-time alone takes more than the whole plain program, is held to
+// the same bound.
+constexpr long GROWTH_KB = 8 * 1024;
+
 // The longest typed line the program keeps, as documented: 256 KiB.
 constexpr size_t KEPT_LINE = 256 * 1024;
 const std::string CUT_SAID =
@@ -434,6 +441,7 @@ TEST(ProcessBoundary, AnOverLongLineIsKeptToItsBoundInBoundedMemoryAndTheNextLin
   LiveBinary vuno(root.path(), LiveBinary::Via::PIPES);
   vuno.type("comment\n");
   ASSERT_TRUE(vuno.wait_for("was jetzt?")) << vuno.screen();
+  const long at_the_prompt = status_kb(vuno.pid(), "VmHWM");
   const std::string megabyte(1 << 20, 'x');
   for (int k = 0; k < 64; ++k) vuno.type(megabyte);
   vuno.type("\nLAT\n");
@@ -443,8 +451,8 @@ TEST(ProcessBoundary, AnOverLongLineIsKeptToItsBoundInBoundedMemoryAndTheNextLin
   const BinaryResult r = vuno.finish();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_GT(high_water, 0);
-  EXPECT_LT(high_water, 16 * 1024) << "kB at the high-water mark";
+  EXPECT_GT(at_the_prompt, 0);
+  EXPECT_LT(high_water - at_the_prompt, GROWTH_KB) << "kB grown from " << at_the_prompt << " kB at the first prompt";
   EXPECT_EQ(r.err, CUT_SAID);
   // The kept start of the line is the command word's field; the rest is gone.
   EXPECT_NE(r.out.find("  was jetzt?" + std::string(KEPT_LINE, 'x') + "\n QUARK!\n  was jetzt?LAT\n"),
@@ -455,20 +463,25 @@ TEST(ProcessBoundary, AnOverLongLineIsKeptToItsBoundInBoundedMemoryAndTheNextLin
 TEST(ProcessBoundary, AnEndlessLineNeverGrowsTheProgramAndASignalStillEndsIt) {
   TempRoot root;
   LiveBinary vuno(root.path(), LiveBinary::Via::PIPES, false, 0, "exec \"$0\" </dev/zero");
-  // Reading on and on: the comment question's line never ends.
-  bool read_much = false;
-  for (int k = 0; k < 6000 && !read_much; ++k) {
-    read_much = bytes_read(vuno.pid()) > (256 << 20);
-    if (!read_much) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(read_much) << bytes_read(vuno.pid()) << " bytes read";
+  // Reading on and on: the comment question's line never ends. The memory
+  // once 16 MB are read (the line long cut) is all it ever takes.
+  const auto read_beyond = [&](long long bytes) {
+    for (int k = 0; k < 6000; ++k) {
+      if (bytes_read(vuno.pid()) > bytes) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(read_beyond(16 << 20)) << bytes_read(vuno.pid()) << " bytes read";
+  const long early = status_kb(vuno.pid(), "VmHWM");
+  ASSERT_TRUE(read_beyond(256 << 20)) << bytes_read(vuno.pid()) << " bytes read";
   const long high_water = status_kb(vuno.pid(), "VmHWM");
   vuno.send(SIGTERM);
   const BinaryResult r = vuno.finish();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGTERM);
-  EXPECT_GT(high_water, 0);
-  EXPECT_LT(high_water, 16 * 1024) << "kB at the high-water mark";
+  EXPECT_GT(early, 0);
+  EXPECT_LT(high_water, early + GROWTH_KB) << "kB at the high-water mark, " << early << " kB after 16 MB";
   EXPECT_EQ(r.err, CUT_SAID);
   EXPECT_TRUE(ends_with(protocol_of(root), LAST_ROW));
 }
@@ -517,6 +530,9 @@ TEST(ProcessBoundary, LittleMemoryEndsTheRunAsTheEndOfTheInputDoesNeverByAbort) 
   // with status 0, or with 1, its line and the closing row when memory ran
   // out. Below some limit the program cannot even start: no prompt, no
   // protocol.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory at the start: no address-space limit lets it run";
+#endif
   const std::string typed = "comment\nD\n30.\n25.\n" + std::string(200000, 'x') + "\nA\n9.\nQ\n";
   int ran_out = 0;
   int ended_well = 0;
