@@ -130,8 +130,14 @@ void DrawingSurface::page_complete(const FilePath& picture) {
     if (!start(why)) break;
     const long long until = now_ms() + DRAW_TIMEOUT_MS;
     Fault fault = Fault::GONE;
-    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault))
+    if (send(frame_message(DrawMessage::PAGE, encode_calls(page_)), until, fault)) {
       drawn = await_message(DrawMessage::DRAWN, until, fault);
+    } else if (fault == Fault::GONE) {
+      // It may have answered before it went without taking the whole page:
+      // what it sent is all there already.
+      receive_ready();
+      take_message(DrawMessage::DRAWN, drawn, fault);
+    }
     if (!drawn) {
       // The run ends at the next read, as a signal asked: no page, and
       // nothing to say about the drawing program.
@@ -370,19 +376,25 @@ bool DrawingSurface::receive_ready() {
   return true;  // more may be waiting: it is read at the next look
 }
 
+bool DrawingSurface::take_message(DrawMessage kind, std::optional<DrawnPage>& page, Fault& fault) {
+  // Enter or a close from a window shown before belong to that page.
+  while (auto m = reader_.next()) {
+    if (m->first != kind) continue;
+    page = decode_drawn(m->second);
+    // What the window did is never "not yet shown".
+    if (page && kind == DrawMessage::WINDOW && page->window == WindowState::PENDING) page.reset();
+    if (!page) fault = Fault::NONSENSE;
+    return true;
+  }
+  return false;
+}
+
 std::optional<DrawnPage> DrawingSurface::await_message(DrawMessage kind, long long until, Fault& fault) {
   bool alive = true;
   for (;;) {
-    // Enter or a close from a window shown before belong to that page.
     // What the drawing program sent before it went still counts.
-    while (auto m = reader_.next()) {
-      if (m->first != kind) continue;
-      std::optional<DrawnPage> page = decode_drawn(m->second);
-      // What the window did is never "not yet shown".
-      if (page && kind == DrawMessage::WINDOW && page->window == WindowState::PENDING) page.reset();
-      if (!page) fault = Fault::NONSENSE;
-      return page;
-    }
+    std::optional<DrawnPage> page;
+    if (take_message(kind, page, fault)) return page;
     if (reader_.broken()) {
       fault = Fault::NONSENSE;
       return std::nullopt;

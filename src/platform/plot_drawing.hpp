@@ -88,6 +88,10 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // run to end (the waits of `send` and of this let the signals that end a
   // run in, as the console's waits do).
   std::optional<DrawnPage> await_message(DrawMessage kind, long long until, Fault& fault);
+  // The first message of the `kind` among those received so far, decoded
+  // into `page` (empty, with the fault NONSENSE, when it makes no sense);
+  // false when none has come.
+  bool take_message(DrawMessage kind, std::optional<DrawnPage>& page, Fault& fault);
 
   Diagnostics& err_;
   bool windows_;

@@ -444,6 +444,36 @@ TEST(PlotDrawerChannel, ThePictureIsWrittenBeforeTheDisplayIsTouched) {
   EXPECT_FALSE(drawer.child_runs());
 }
 
+TEST(PlotDrawerChannel, WhatTheDrawerSentBeforeItEndedCountsWhenThePageCannotReachIt) {
+  // The drawer answers two pages at once and ends. The second page meets a
+  // drawer that has gone, so it cannot be sent; the answer that came before
+  // is taken all the same, and no second drawer is started for it.
+  const std::string first_png = std::string("\x89PNG first", 11);
+  const std::string second_png = std::string("\x89PNG second", 12);
+  StandIn drawer(
+      frame_message(DrawMessage::DRAWN, encode_drawn({WindowState::NO_DISPLAY, "kein Bildschirm", first_png})) +
+          frame_message(DrawMessage::DRAWN, encode_drawn({WindowState::PENDING, {}, second_png})),
+      "kill -TERM $$");
+  TempRoot root;
+  const fs::path picture = root.path() / "PROT" / "PLOT_P.PNG";
+  const std::string first_saved = "vuno: Plot gespeichert: " + picture.string() + " (keine Anzeige: kein Bildschirm)\n";
+  // The drawer has ended once it is a zombie of the program.
+  const auto drawer_ended = [&] {
+    const std::string stat = read_file("/proc/" + std::to_string(drawer.pid()) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+  };
+  const ProgramRun r = run_program(
+      drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\n",
+      [&](const std::string& so_far) { return so_far == first_saved && drawer_ended(); }, "P\n\nLAT\n");
+  ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s; standard error: " << r.err;
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+  EXPECT_EQ(r.err, first_saved + "vuno: Plot gespeichert: " + picture.string() +
+                       " (keine Anzeige: vuno-plot durch Signal 15 (Terminated) beendet)\n");
+  EXPECT_EQ(read_file(picture), second_png);
+  EXPECT_NE(r.out.find("  was jetzt?LAT\n  LATENCY = ON\n"), std::string::npos) << r.out;
+}
+
 TEST(PlotDrawerChannel, TheEndOfTheDrawerWhileThePageIsShownEndsTheWait) {
   // The drawer is killed while its page is shown (its window destroyed, its
   // display gone): the wait for the line ends as if the window had been
