@@ -96,9 +96,19 @@ int create_temporary(const FilePath& folder, FilePath& name) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-      // Another process took the lock of a file just created: not ours.
+      // Another process took the lock of a file just created: not ours, and
+      // that process removes it. A lock that cannot be taken at all (no lock
+      // service on the folder) fails every attempt: the file goes, and why
+      // is told.
+      if (errno == EWOULDBLOCK) {
+        ::close(fd);
+        continue;
+      }
+      const int error = errno;
+      ::unlink(name.c_str());
       ::close(fd);
-      continue;
+      errno = error;
+      return -1;
     }
     if (errno != EEXIST) return -1;
   }
@@ -217,24 +227,20 @@ bool AppendFile::write_lines(const std::vector<std::string>& lines) {
     last_failure_ = FileResult::system(errno);
     return false;
   }
-  ssize_t n = 0;
-  do {
-    n = ::write(fd_, text.data(), text.size());
-  } while (n < 0 && errno == EINTR);
-  if (n == static_cast<ssize_t>(text.size())) {
+  const int error = write_fully(fd_, text);
+  if (error == 0) {
     at_line_start_ = true;
     return true;
   }
-  // A write cut short gives no reason of its own; the rest would meet it.
-  int error = n < 0 ? errno : ENOSPC;
-  if (n >= 0) {
-    const ssize_t rest = ::write(fd_, text.data() + n, text.size() - static_cast<size_t>(n));
-    if (rest < 0) error = errno;
-  }
   last_failure_ = FileResult::system(error);
-  if (n > 0 && ::ftruncate(fd_, before) != 0) {
-    // The torn part stays: the next write first ends its line.
-    at_line_start_ = text[static_cast<size_t>(n) - 1] == '\n';
+  // What went out of the lines is cut off again. Where that fails the torn
+  // part stays, and the next write first ends its line.
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) {
+    at_line_start_ = false;
+  } else if (now.st_size > before && ::ftruncate(fd_, before) != 0) {
+    char last = '\0';
+    at_line_start_ = ::pread(fd_, &last, 1, now.st_size - 1) == 1 && last == '\n';
   }
   return false;
 }
