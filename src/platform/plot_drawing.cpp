@@ -156,8 +156,9 @@ void DrawingSurface::page_complete(const FilePath& picture) {
   }
   // The picture is written before the display is waited for, which may not
   // answer at all.
-  const FileResult written =
-      drawn->png.empty() ? FileResult(FileResult::Fault::SYSTEM, EIO) : write_file_bytes(picture, drawn->png);
+  // Why the picture is not there; empty once it is written.
+  const std::string lost = drawn->png.empty() ? std::string(DRAWER_NAME) + " lieferte kein Bild"
+                                              : write_file_bytes(picture, drawn->png).reason();
   if (drawn->window == WindowState::PENDING) {
     Fault fault = Fault::GONE;
     std::optional<DrawnPage> window = await_message(DrawMessage::WINDOW, now_ms() + DISPLAY_TIMEOUT_MS, fault);
@@ -180,13 +181,12 @@ void DrawingSurface::page_complete(const FilePath& picture) {
   shown_ = drawn->window == WindowState::SHOWN;
   std::string note = window_note(*drawn);
   if (!shown_ && !no_display_.empty()) note = no_display_;
-  if (written) {
+  if (lost.empty()) {
     err_ << "vuno: Plot gespeichert: " << picture.string();
     if (!note.empty()) err_ << " (keine Anzeige: " << note << ")";
   } else {
     err_.mark_failure();
-    err_ << "vuno: " << picture.string() << " kann nicht geschrieben werden ("
-         << (drawn->png.empty() ? std::string(DRAWER_NAME) + " lieferte kein Bild" : written.reason()) << ")";
+    err_ << "vuno: " << picture.string() << " kann nicht geschrieben werden (" << lost << ")";
     if (note.empty()) {
       err_ << "; der Plot wird nur angezeigt";
     } else {
@@ -218,14 +218,13 @@ bool DrawingSurface::ends_wait() {
   // While a page is shown, the window's events are all the drawing program
   // may send; anything else is nonsense, as a message too long is.
   bool nonsense = reader_.broken();
-  while (auto m = reader_.next()) {
+  if (auto m = reader_.next()) {
     if (m->first == DrawMessage::ENTER) return true;
     if (m->first == DrawMessage::CLOSED) {
       shown_ = false;
       return true;
     }
     nonsense = true;
-    break;
   }
   if (nonsense) {
     // The page is saved, but its window goes with the drawing program.

@@ -70,9 +70,6 @@ class DrawingSurface final : public PlotSurface, private LineWaitWatch {
   // Why the drawing program failed, as said on standard error; one that has
   // gone is stopped first, so that its end can be told.
   std::string failure(Fault fault);
-  // The page's file written, and the one line on standard error that says
-  // where it went and why it is not shown.
-  void save(const FilePath& picture, const std::string& png, const std::string& note);
   // Sends the bytes whole, waiting at most until `until` (milliseconds of
   // the monotonic clock); false, with the fault and the drawing program
   // ended, when they cannot be.
