@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/process_stat.hpp"
 #include "support/session.hpp"
 
 namespace vuno::test {
@@ -249,15 +250,9 @@ bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
   while (now_seconds() <= until) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
-      // /proc/PID/stat: "PID (NAME) STATE PPID ..."
-      const std::string stat = read_file(e.path() / "stat");
-      const size_t open = stat.find('(');
-      const size_t close = stat.rfind(')');
-      if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
-      const std::string name = stat.substr(open + 1, close - open - 1);
-      const char state = stat[close + 2];
-      const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
-      if (name == command && parent == pid_ && state != 'Z') return true;  // a zombie has ended
+      const std::optional<ProcessStat> stat = process_stat((e.path() / "stat").string());
+      // A zombie has ended.
+      if (stat && stat->name == command && stat->parent == pid_ && stat->state != 'Z') return true;
     }
     take_output(20);
   }
@@ -267,14 +262,11 @@ bool LiveBinary::wait_for_child(const std::string& command, unsigned seconds) {
 bool LiveBinary::wait_until_asleep(unsigned seconds) {
   if (pid_ <= 0) return false;
   const double until = now_seconds() + seconds;
-  const std::filesystem::path stat_file = "/proc/" + std::to_string(pid_) + "/stat";
   while (now_seconds() <= until) {
-    // /proc/PID/stat: "PID (NAME) STATE ..."; S is a sleep in a system call,
-    // of the program itself once it has been started.
-    const std::string stat = read_file(stat_file);
-    const size_t close = stat.rfind(')');
-    const bool started = stat.find(" (vuno) ") != std::string::npos;
-    if (started && close + 2 < stat.size() && stat[close + 2] == 'S') return true;
+    // S is a sleep in a system call, of the program itself once it has
+    // been started.
+    const std::optional<ProcessStat> stat = process_stat(pid_);
+    if (stat && stat->name == "vuno" && stat->state == 'S') return true;
     ::usleep(10000);
   }
   return false;

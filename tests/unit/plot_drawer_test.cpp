@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/plot_page.hpp"
+#include "support/process_stat.hpp"
 #include "support/session.hpp"
 
 namespace fs = std::filesystem;
@@ -210,11 +211,9 @@ class StandIn {
   bool child_runs() const {
     const std::string child = read_file(folder_.path() / "CHILD");
     if (child.empty()) return false;
-    const std::string stat_file = "/proc/" + std::to_string(std::atol(child.c_str())) + "/stat";
+    const auto pid = static_cast<pid_t>(std::atol(child.c_str()));
     for (int k = 0; k < 1000; ++k) {
-      const std::string stat = read_file(stat_file);
-      const size_t close = stat.rfind(')');
-      if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
+      if (process_ended(pid)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -458,14 +457,9 @@ TEST(PlotDrawerChannel, WhatTheDrawerSentBeforeItEndedCountsWhenThePageCannotRea
   const fs::path picture = root.path() / "PROT" / "PLOT_P.PNG";
   const std::string first_saved = "vuno: Plot gespeichert: " + picture.string() + " (keine Anzeige: kein Bildschirm)\n";
   // The drawer has ended once it is a zombie of the program.
-  const auto drawer_ended = [&] {
-    const std::string stat = read_file("/proc/" + std::to_string(drawer.pid()) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-  };
   const ProgramRun r = run_program(
       drawer.program(), environment({"VUNO_HOME=" + root.path().string()}), "Kommentar\nP\n\n",
-      [&](const std::string& so_far) { return so_far == first_saved && drawer_ended(); }, "P\n\nLAT\n");
+      [&](const std::string& so_far) { return so_far == first_saved && process_ended(drawer.pid()); }, "P\n\nLAT\n");
   ASSERT_TRUE(r.ended) << "killed after " << r.seconds << " s; standard error: " << r.err;
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
   EXPECT_EQ(r.err, first_saved + "vuno: Plot gespeichert: " + picture.string() +
