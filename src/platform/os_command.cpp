@@ -49,8 +49,8 @@ void wait_for(pid_t pid) {
 
 // Waits until the command has ended. A SIGTERM or SIGHUP that asks the run
 // to end meanwhile goes on to the command, with SIGCONT after it, so that a
-// stopped command acts on it too; a Ctrl-C recorded before the command
-// started waits for its end.
+// stopped command acts on it too. (A Ctrl-C counts for nothing while the
+// command runs, so the signal is always one of those two.)
 void wait_for_command(pid_t pid, Diagnostics& err) {
   bool passed_on = false;
   for (;;) {
@@ -64,10 +64,8 @@ void wait_for_command(pid_t pid, Diagnostics& err) {
             << std::to_string(WSTOPSIG(status)) << " angehalten; SIGCONT setzt es fort\n";
         break;
       case ChildChange::SIGNAL:
-        if (ending_signal() != SIGINT) {
-          ::kill(pid, ending_signal());
-          ::kill(pid, SIGCONT);
-        }
+        ::kill(pid, ending_signal());
+        ::kill(pid, SIGCONT);
         passed_on = true;
         break;
     }
@@ -120,6 +118,9 @@ void OsCommand::run(const std::string& command_line, Console& con) {
 void SystemCommand::start(const std::string& command_line, Console& con) {
   con.close_open_line();  // writes out what the program wrote before the command's output
   const InterruptsIgnored meant_for_the_command;
+  // A run that a signal has asked to end, also by a Ctrl-C that came just
+  // before, starts no command: its next read ends it.
+  if (ending_signal() != 0) return;
   const TerminalSettingsKept terminal(stdin_is_terminal_);
   int error = 0;
   const pid_t pid = spawn_shell(command_line, stdin_is_terminal_, -1, error);

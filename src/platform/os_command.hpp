@@ -37,7 +37,8 @@ class OsCommand {
 // ignored, as they were when the program started). A SIGTERM or SIGHUP that
 // asks the run to end meanwhile is passed on to the command, with SIGCONT so
 // that a stopped command can act on it; the run ends once the command has
-// ended. A command that is stopped is said on standard error. On a terminal,
+// ended. A run that a signal has asked to end already starts no command.
+// A command that is stopped is said on standard error. On a terminal,
 // its settings are kept before the command runs and restored after it, as
 // an interactive shell does, so a command that leaves it raw leaves the
 // program's input as it was. A line that cannot be started at all is said

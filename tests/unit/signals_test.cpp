@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/console.hpp"
+#include "platform/os_command.hpp"
+#include "platform/output.hpp"
 #include "platform/process.hpp"
+#include "support/session.hpp"
 
 namespace vuno {
 namespace {
@@ -14,8 +18,8 @@ namespace {
 // Takes the signals over as the program does, sends the process `before` (0
 // for none) before a command starts and `during` while it runs, and exits
 // with the signal that then asks the run to end, as it is seen while the
-// command runs (exit status) and once it has ended (times 100, so 0 to 64
-// each).
+// command runs (exit status), plus 100 when it is another once the command
+// has ended.
 [[noreturn]] void run_command_between(int before, int during) {
   take_over_signals();
   if (before != 0) ::kill(::getpid(), before);
@@ -49,6 +53,40 @@ TEST(Signals, ACtrlCMeantForTheCommandNeverEndsTheRun) {
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(run_command_between(c.before, c.during), ::testing::ExitedWithCode(c.ending), "") << c.what;
+  }
+}
+
+// Takes the signals over as the program does, sends the process `before`
+// (0 for none), then runs a command from "!" that leaves the file `mark`;
+// exits with 1 when the command ran, 0 when it did not.
+[[noreturn]] void run_command_after(int before, const std::string& mark) {
+  take_over_signals();
+  if (before != 0) ::kill(::getpid(), before);
+  ScriptedConsole con({});
+  KeptDiagnostics err;
+  SystemCommand command(false, err);
+  command.run("touch '" + mark + "'", con);
+  ::_exit(::access(mark.c_str(), F_OK) == 0 ? 1 : 0);
+}
+
+TEST(Signals, ARunThatIsEndingStartsNoCommand) {
+  // A Ctrl-C that came just before the command (between the line read and
+  // the start), or a SIGTERM: the run ends at its next read, and the command
+  // is not started, so a SIGTERM or SIGHUP that came while it ran could not
+  // reach it.
+  const struct {
+    const char* what;
+    int before;
+    int ran;
+  } cases[] = {
+      {"no signal", 0, 1},
+      {"Ctrl-C", SIGINT, 0},
+      {"SIGTERM", SIGTERM, 0},
+  };
+  for (const auto& c : cases) {
+    const test::TempRoot folder;
+    const std::string mark = (folder.path() / "MARK").string();
+    EXPECT_EXIT(run_command_after(c.before, mark), ::testing::ExitedWithCode(c.ran), "") << c.what;
   }
 }
 
