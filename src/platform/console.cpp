@@ -170,7 +170,10 @@ bool TerminalConsole::line_ready() {
   line_end_ = buffer_.find('\n', scanned_);
   if (line_end_ != std::string::npos) return true;
   scanned_ = buffer_.size();
-  if (!front_cut_ && buffer_.size() > MAX_TYPED_LINE) {
+  // A CR last may be the start of the line end CR LF, which the bound does
+  // not count.
+  const size_t line_end_room = !buffer_.empty() && buffer_.back() == '\r' ? 1 : 0;
+  if (!front_cut_ && buffer_.size() > MAX_TYPED_LINE + line_end_room) {
     buffer_.resize(MAX_TYPED_LINE);
     scanned_ = MAX_TYPED_LINE;
     front_cut_ = true;

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "platform/dialogs.hpp"
 #include "platform/os_command.hpp"
@@ -132,6 +137,32 @@ TEST(Console, AConsoleOnADescriptorReadsItsLinesInOrder) {
   EXPECT_EQ(con.read_line(), "last");
   EXPECT_THROW(con.read_line(), InputEnded);
   EXPECT_EQ(out.drain(), "? first\nsecond\nlast\n");
+}
+
+TEST(Console, ALineOfTheLongestLengthKeptIsNotCutByItsCarriageReturn) {
+  // The line of 262,144 bytes ends in CR LF, and a read ends between the
+  // two: the CR is the line end's, not a byte beyond the bound.
+  Pipe input;
+  Pipe out;
+  KeptDiagnostics err;
+  TerminalConsole con(input.fd[0], out.fd[1], false, err);
+  const std::string longest(MAX_TYPED_LINE, 'x');
+  std::thread typist([&] {
+    input.write(longest + "\r");
+    // Every byte so far taken by the console before the LF comes.
+    for (int pending = 1; pending > 0;) {
+      if (::ioctl(input.fd[0], FIONREAD, &pending) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    input.write("\n");
+  });
+  const std::string line = con.read_line();
+  typist.join();
+  EXPECT_EQ(line.size(), MAX_TYPED_LINE);
+  EXPECT_EQ(line, longest);
+  EXPECT_FALSE(con.last_line_cut());
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST(Console, AWatchedWaitEndsByALineOrByTheWatch) {
