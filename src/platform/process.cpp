@@ -28,8 +28,6 @@ volatile sig_atomic_t recorded_signal = 0;
 // for descriptors (the program's mask without those ending signals) and of
 // the waits for a child (without SIGCHLD too).
 bool taken_over = false;
-// Whether an InterruptsIgnored lives: a pending SIGINT is then the command's.
-bool interrupts_ignored = false;
 sigset_t ignored_at_start;
 sigset_t ending_taken;
 sigset_t wait_mask;
@@ -115,10 +113,6 @@ int ending_signal() {
   sigset_t pending;
   if (recorded_signal == 0 && taken_over && ::sigpending(&pending) == 0) {
     for (const int s : ENDING_SIGNALS) {
-      // A Ctrl-C that reached the program while it waits for a command is
-      // held back and ignored: it was meant for the command, and it is
-      // discarded once the command has ended.
-      if (s == SIGINT && interrupts_ignored) continue;
       if (sigismember(&ending_taken, s) == 1 && sigismember(&pending, s) == 1) {
         record_signal(s);
         break;
@@ -176,18 +170,18 @@ InterruptsIgnored::InterruptsIgnored() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &old_int_);
   ::sigaction(SIGQUIT, &ignore, &old_quit_);
-  interrupts_ignored = true;
+  // Ignored and let in: a Ctrl-C meant for the command is discarded as it
+  // comes, so it is never held back to count for the program later.
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_UNBLOCK, &interrupt, &old_mask_);
 }
 
 InterruptsIgnored::~InterruptsIgnored() {
-  // A SIGINT meant for the command stays pending while it is held back,
-  // ignored or not; setting it to be ignored once more discards it, so that
-  // it cannot end the run once the program waits again.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, nullptr);
-  interrupts_ignored = false;
+  // Held back again first: a Ctrl-C from now on, once the command has
+  // ended, is the program's and counts at its next wait.
+  ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
   ::sigaction(SIGINT, &old_int_, nullptr);
   ::sigaction(SIGQUIT, &old_quit_, nullptr);
 }

@@ -67,9 +67,9 @@ ChildChange wait_for_child(pid_t pid, int& status, bool ending_seen);
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while it
 // waits for its command: Ctrl-C on the terminal is meant for the command.
-// One that comes meanwhile never asks the run to end, also when it arrives
-// while the signals are held back (it stays pending then, and its end
-// discards it); one recorded or pending before it began still does.
+// SIGINT is let in meanwhile, so one that comes is discarded at once and
+// never asks the run to end; one recorded or pending before it began still
+// does.
 class InterruptsIgnored {
  public:
   InterruptsIgnored();
@@ -80,6 +80,7 @@ class InterruptsIgnored {
  private:
   struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
+  sigset_t old_mask_{};
 };
 
 }  // namespace vuno
