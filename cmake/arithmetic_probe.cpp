@@ -52,10 +52,13 @@ bool two_sum() {
 // fields decided in binary64).
 template <class V>
 bool round_to_integer() {
+  // The pairs (x, x rounded), laid out by hand:
+  // clang-format off
   static constexpr double CASES[][2] = {
       {2.5, 2.0},   {3.5, 4.0},   {-2.5, -2.0}, {-7.5, -8.0}, {0.49999999999999994, 0.0},
       {1.75, 2.0},  {-0.25, 0.0}, {0x1p51 + 0.5, 0x1p51},     {123456.5, 123456.0},
   };
+  // clang-format on
   for (const auto& c : CASES) {
     const double x = V::of(c[0]);
     const double n = (x + 0x1.8p52) - 0x1.8p52;
@@ -108,8 +111,8 @@ bool signed_zeros() {
   const double zero = V::of(0.0);
   const double product = V::of(-3.0) * zero;
   const double sum = z + 0.0;
-  return std::signbit(z) && 1.0 / z < 0 && std::signbit(product) && !std::signbit(sum) &&
-         std::signbit(-zero) && std::copysign(1.0, z) == -1.0;
+  return std::signbit(z) && 1.0 / z < 0 && std::signbit(product) && !std::signbit(sum) && std::signbit(-zero) &&
+         std::copysign(1.0, z) == -1.0;
 }
 
 // NaN and the infinities behave as IEEE 754 says: the program's guards
@@ -162,8 +165,8 @@ const Check CHECKS[] = {
     {"an exact two-sum: b - ((a + b) - a) is the rounding error of a + b", two_sum<Folded>, two_sum<Opaque>},
     {"rounding to an integer: (x + 1.5 * 2^52) - 1.5 * 2^52 is x rounded half to even", round_to_integer<Folded>,
      round_to_integer<Opaque>},
-    {"no contraction: a * b + c rounds the product before the sum (no fused multiply-add)",
-     no_contraction<Folded>, no_contraction<Opaque>},
+    {"no contraction: a * b + c rounds the product before the sum (no fused multiply-add)", no_contraction<Folded>,
+     no_contraction<Opaque>},
     {"std::fma rounds a * b + c once", fused_multiply_add<Folded>, fused_multiply_add<Opaque>},
     {"division: x / d is rounded once, not x * (1 / d)", division<Folded>, division<Opaque>},
     {"signed zeros: -0.0 keeps its sign (1 / -0.0 < 0, -0.0 + 0.0 is +0.0)", signed_zeros<Folded>,
@@ -171,8 +174,8 @@ const Check CHECKS[] = {
     {"non-finite values: NaN != NaN, std::isnan, infinities compare", non_finite<Folded>, non_finite<Opaque>},
     {"binary64 evaluation: every operation rounds to binary64 (FLT_EVAL_METHOD 0, no x87 extended precision)",
      binary64_evaluation<Folded>, binary64_evaluation<Opaque>},
-    {"long double: a binary64 value times 10^4 exact in its 64 bits, llrintl half to even",
-     long_double_fields<Folded>, long_double_fields<Opaque>},
+    {"long double: a binary64 value times 10^4 exact in its 64 bits, llrintl half to even", long_double_fields<Folded>,
+     long_double_fields<Opaque>},
 };
 
 }  // namespace
