@@ -18,7 +18,7 @@ deps:
 
 build:
 	@sh scripts/setup-deps tests
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$${VUNO_JOBS:-$$(nproc)}
 
 run:
@@ -29,7 +29,7 @@ test:
 
 bench:
 	@sh scripts/setup-deps bench
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVUNO_TESTS=OFF -DVUNO_BENCH=ON
+	cmake --preset bench -B $(BUILD)-bench
 	cmake --build $(BUILD)-bench -j$${VUNO_JOBS:-$$(nproc)}
 	./$(BUILD)-bench/vuno_bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)-bench/bench.json --benchmark_out_format=json
 	python3 bench/multiples.py $(BUILD)-bench/bench.json

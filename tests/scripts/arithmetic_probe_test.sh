@@ -92,7 +92,7 @@ check "CMAKE_CXX_FLAGS_RELEASE=-O3 -funsafe-math-optimizations" fails "$spelling
 # CMakePresets.json, each in the temporary folder. The x86-64-v3 build is
 # checked where the CPU runs its code, and said to be unchecked elsewhere.
 passes="The arithmetic compiled with the flags of the build: binary64"
-for preset in default program release sanitize; do
+for preset in default program release bench sanitize; do
   check "the preset $preset" configures "$passes" cmake --preset "$preset"
 done
 if [ "$v3" = yes ]; then
