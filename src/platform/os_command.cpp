@@ -20,7 +20,8 @@ namespace vuno {
 
 namespace {
 
-// Starts /bin/sh -c line, with the signals at their defaults; its standard
+// Starts /bin/sh -c line, with the signals at their defaults (those ignored
+// when the program started stay ignored); its standard
 // input is /dev/null unless `keep_stdin`, its standard output `out_fd` when
 // that is not negative. The child's pid, or -1 with the reason in `error`.
 pid_t spawn_shell(const std::string& command_line, bool keep_stdin, int out_fd, int& error) {
