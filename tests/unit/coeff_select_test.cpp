@@ -12,6 +12,7 @@
 
 #include "shell/setup.hpp"
 #include "support/child.hpp"
+#include "support/coefficient_files.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/coefficient_select.hpp"
@@ -30,27 +31,13 @@ struct Selection : test::Program {
     return a;
   }
   void file(const std::string& name, const std::vector<std::string>& lines) {
-    std::ofstream out(root.path() / "PROT" / name, std::ios::binary);
-    for (const auto& l : lines) out << l << '\n';
+    test::write_lines(root.path() / "PROT" / name, lines);
   }
   std::string screen_after(size_t from) const { return con.screen().substr(from); }
   Records& r() { return v.r; }
 };
 
-// A coefficient file of the 16 "ZH-L 16C" rows with the given gradient-factor
-// columns for every compartment, and the line numbered `changed` (the title
-// is line 1) replaced when asked.
-std::vector<std::string> zhl16c_file(const std::string& gf_columns, int changed = 0, const std::string& row = "") {
-  std::vector<std::string> lines = {"Titel"};
-  const AbSet& s = N2_ZHL16C();
-  for (int i = 1; i <= 16; ++i) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%3d:%7.2f  %6.4f  %6.4f", i, s.TAU[i], s.A[i], s.B[i]);
-    lines.push_back(std::string(buf) + gf_columns);
-  }
-  if (changed > 0) lines[static_cast<size_t>(changed - 1)] = row;
-  return lines;
-}
+using test::zhl16c_file;
 
 TEST(CoeffSelect, ConversionWithTheSurfacePressureOfTheMoment) {
   const double w = metres_per_bar(ENVIRONMENT{1.013, 998.403, 9.80665, 20, 0, 0});

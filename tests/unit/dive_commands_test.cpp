@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "prognosis/commands.hpp"
+#include "support/coefficient_files.hpp"
 #include "support/session.hpp"
 #include "tissue/builtin_sets.hpp"
 #include "tissue/commands.hpp"
@@ -178,18 +177,8 @@ TEST(DecoStop, PauseKeepsTheWeightsOfItsStart) {
 // time either.
 TEST(DecoStop, ATimeBeyondBinary64AndANegativeTimeAreNoTime) {
   Dive d({"3", "3", "0.", "0"});
-  std::vector<std::string> rows = {"Kompartiment 1 ohne Saettigung"};
-  const AbSet& s = N2_ZHL16C();
-  for (int i = 1; i <= NCOMP; ++i) {
-    char row[64];
-    std::snprintf(row, sizeof row, "%3d:%7.2f  %6.4f  %6.4f   1.0  1.0", i, s.TAU[i], s.A[i], s.B[i]);
-    rows.push_back(row);
-  }
-  rows[1] = "  1:1.5E308  0.2500  2.0000   1.0  1.0";
-  for (const char* name : {"N2COEFF.TXT", "HECOEFF.TXT"}) {
-    std::ofstream out(d.root.path() / "PROT" / name, std::ios::binary);
-    for (const std::string& row : rows) out << row << '\n';
-  }
+  const std::vector<std::string> rows = test::zhl16c_file("   1.0  1.0", 2, "  1:1.5E308  0.2500  2.0000   1.0  1.0");
+  for (const char* name : {"N2COEFF.TXT", "HECOEFF.TXT"}) test::write_lines(d.root.path() / "PROT" / name, rows);
   SELECT_N2_MATRIX(d.v);
   SELECT_HE_MATRIX(d.v);
   ASSERT_EQ(d.v.r.coef.TAU_N2[1], 1.5e308);
